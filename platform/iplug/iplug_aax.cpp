@@ -1,0 +1,11 @@
+#include "platform/iplug/iplug_aax.h"
+
+namespace iplug
+{
+
+IPlugAAX::IPlugAAX(const InstanceInfo& info, const PluginConfiguration& config)
+  : IPlugBase(info, config)
+{
+}
+
+} // namespace iplug

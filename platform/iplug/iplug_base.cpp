@@ -1,0 +1,144 @@
+#include "platform/iplug/iplug_base.h"
+
+#include <algorithm>
+
+namespace iplug
+{
+
+IPlugBase::IPlugBase(const InstanceInfo&, const PluginConfiguration& config)
+  : mConfig(config)
+  , mPresets(static_cast<size_t>(std::max(config.presetCount, 0)))
+{
+  mParams.reserve(static_cast<size_t>(std::max(config.parameterCount, 0)));
+  for (int i = 0; i < config.parameterCount; ++i)
+    mParams.push_back(std::make_unique<IParam>());
+}
+
+IPlugBase::~IPlugBase() = default;
+
+IParam* IPlugBase::GetParam(int paramIdx)
+{
+  return mParams.at(static_cast<size_t>(paramIdx)).get();
+}
+
+const IParam* IPlugBase::GetParam(int paramIdx) const
+{
+  return mParams.at(static_cast<size_t>(paramIdx)).get();
+}
+
+void IPlugBase::HandleParameterChange(int, EParamSource, int) {}
+
+void IPlugBase::HandleEditorParameterChange(int, EParamSource) {}
+
+void IPlugBase::HandleParentWindowResized(int, int) {}
+
+bool IPlugBase::HandleEditorMessage(int, int, int, const void*)
+{
+  return false;
+}
+
+bool IPlugBase::WriteStateChunk(IByteChunk& chunk) const
+{
+  return WriteParameterValues(chunk);
+}
+
+int IPlugBase::ReadStateChunk(const IByteChunk& chunk, int startPos)
+{
+  return ReadParameterValues(chunk, startPos);
+}
+
+bool IPlugBase::WriteParameterValues(IByteChunk& chunk) const
+{
+  for (const auto& param : mParams)
+    chunk.Put(param->Value());
+  return !chunk.Empty();
+}
+
+int IPlugBase::ReadParameterValues(const IByteChunk& chunk, int startPos)
+{
+  int position = startPos;
+  if (startPos >= 0)
+  {
+    for (int i = 0; i < NParams(); ++i)
+    {
+      double value = 0.0;
+      const int next = chunk.Get(&value, startPos + 8 * i);
+      GetParam(i)->Set(value);
+      position = next;
+      if (next == IByteChunk::kFailedRead)
+        break;
+    }
+  }
+  NotifyAllParametersChanged(EParamSource::kPresetRecall);
+  return position;
+}
+
+void IPlugBase::NotifyAllParametersChanged(EParamSource source)
+{
+  for (int i = 0; i < NParams(); ++i)
+  {
+    HandleParameterChange(i, source, -1);
+    HandleEditorParameterChange(i, source);
+  }
+}
+
+void IPlugBase::DefaultParamValues()
+{
+  for (auto& param : mParams)
+    param->SetToDefault();
+  NotifyAllParametersChanged(EParamSource::kPresetRecall);
+}
+
+IPreset* IPlugBase::GetPreset(int index)
+{
+  if (index < 0 || index >= NPresets())
+    return nullptr;
+  return &mPresets[static_cast<size_t>(index)];
+}
+
+void IPlugBase::FillEmptyPresets(const char* name, int count)
+{
+  for (int n = 0; n < count; ++n)
+  {
+    IPreset* slot = nullptr;
+    for (auto& preset : mPresets)
+    {
+      if (!preset.initialized)
+      {
+        slot = &preset;
+        break;
+      }
+    }
+    if (!slot)
+      return;
+    slot->initialized = true;
+    slot->name = name ? name : "Empty";
+    slot->chunk.Clear();
+    WriteStateChunk(slot->chunk);
+  }
+}
+
+bool IPlugBase::RecallPresetByIndex(int index)
+{
+  IPreset* slot = GetPreset(index);
+  if (!slot)
+    return false;
+  if (ReadStateChunk(slot->chunk, 0) < 1)
+    return false;
+  mCurrentPresetIdx = index;
+  return true;
+}
+
+bool IPlugBase::RecallPresetByName(const char* name)
+{
+  if (!name || !*name)
+    return false;
+  for (int i = 0; i < NPresets(); ++i)
+  {
+    if (mPresets[static_cast<size_t>(i)].name == name)
+      return RecallPresetByIndex(i);
+  }
+  return false;
+}
+
+} // namespace iplug

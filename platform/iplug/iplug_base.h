@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/iplug/byte_chunk.h"
+#include "platform/iplug/iparam.h"
+#include "platform/iplug/iplug_processor.h"
+#include "platform/iplug/param_source.h"
+#include "platform/iplug/plugin_configuration.h"
+#include "platform/iplug/preset_slot.h"
+
+namespace iplug
+{
+
+// The core both format bases share: the configuration, the parameter list, the preset
+// slots, the state hooks and the editor's start procedure. A plug-in derives from one
+// format base and overrides the hooks it needs; the framework's versions of the hooks
+// do nothing, or write and read the binary parameter state.
+class IPlugBase : public IPlugProcessor
+{
+public:
+  IPlugBase(const InstanceInfo& info, const PluginConfiguration& config);
+  ~IPlugBase() override;
+
+  IPlugBase(const IPlugBase&) = delete;
+  IPlugBase& operator=(const IPlugBase&) = delete;
+
+  const PluginConfiguration& GetConfig() const { return mConfig; }
+
+  // Parameters; the list is made once and never changes size.
+  int NParams() const { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int paramIdx);
+  const IParam* GetParam(int paramIdx) const;
+  const char* GetParameterName(int paramIdx) const { return GetParam(paramIdx)->GetName().c_str(); }
+
+  // Hooks. Parameter changes arrive on the thread of their source; the editor hooks and
+  // the idle hook on the user-interface thread.
+  virtual void HandleParameterChange(int paramIdx, EParamSource source, int sampleOffset);
+  virtual void HandleEditorParameterChange(int paramIdx, EParamSource source);
+  virtual void HandleParentWindowResized(int width, int height);
+  virtual void HandleEditorOpened() {}
+  virtual void HandleEditorClosed() {}
+  virtual bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data);
+  virtual void HandleIdle() {}
+
+  // State hooks: the thread of the host's state call. The framework's versions write
+  // and read the binary parameter state.
+  virtual bool WriteStateChunk(IByteChunk& chunk) const;
+  virtual int ReadStateChunk(const IByteChunk& chunk, int startPos);
+
+  // The binary parameter state: one little-endian double per parameter, plain values in
+  // index order. The reader never fails; missing bytes end it with -1.
+  bool WriteParameterValues(IByteChunk& chunk) const;
+  int ReadParameterValues(const IByteChunk& chunk, int startPos);
+
+  // Sets every parameter to its default and tells the hooks; user-interface thread.
+  void DefaultParamValues();
+  // Runs HandleParameterChange and HandleEditorParameterChange for every parameter.
+  void NotifyAllParametersChanged(EParamSource source);
+
+  // Preset slots; user-interface or construction thread.
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  IPreset* GetPreset(int index);
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  // Fills up to count unfilled slots, in slot order, with the current state under the
+  // given name, "Empty" when there is none.
+  void FillEmptyPresets(const char* name, int count);
+  bool RecallPresetByIndex(int index);
+  bool RecallPresetByName(const char* name);
+
+  // The editor's start procedure, run whenever a web view is ready for the page.
+  std::function<void()> EditorInitCallback;
+
+protected:
+  void SetCurrentPresetIdx(int index) { mCurrentPresetIdx = index; }
+
+private:
+  PluginConfiguration mConfig;
+  std::vector<std::unique_ptr<IParam>> mParams;
+  std::vector<IPreset> mPresets;
+  int mCurrentPresetIdx = 0;
+};
+
+} // namespace iplug

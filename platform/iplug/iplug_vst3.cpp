@@ -1,0 +1,11 @@
+#include "platform/iplug/iplug_vst3.h"
+
+namespace iplug
+{
+
+IPlugVST3::IPlugVST3(const InstanceInfo& info, const PluginConfiguration& config)
+  : IPlugBase(info, config)
+{
+}
+
+} // namespace iplug

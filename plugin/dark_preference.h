@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The page's theme.
+enum UiMode
+{
+  kUiModeAutomatic = 0,
+  kUiModeLight = 1,
+  kUiModeDark = 2,
+};
+
+// The path of "preferences.json" in the plug-in's data folder.
+std::string PreferencesFilePath();
+
+// The stored theme, {"dark": n} in "preferences.json", creating the data folder when it
+// is missing; 0 (automatic) whenever the file is missing or cannot be read as such.
+// Construction thread, inside the creation lock.
+int ReadDarkPreference();

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The per-user folder "TalvikQuorvel" that holds "preferences.json" and the user
+// presets, as UTF-8 text without a trailing separator. Asked afresh on every use.
+std::string PluginDataFolderPath();
+
+// Creates the folder, one level, with the user's default permissions when nothing of
+// that name exists; a failure is left for the following reads and writes to meet.
+// Never called on the audio thread.
+void EnsurePluginDataFolder();

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "plugin/dark_preference.h"
+#include "tests/plugin/plugin_fixture.h"
+#include "tests/support/temporary_data_home.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using talvik::testing::TemporaryDataHome;
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(DarkPreferenceTest, FirstConstructionMakesTheFolderAndWritesNothing)
+{
+  TemporaryDataHome home;
+  ASSERT_FALSE(fs::exists(home.PluginFolder()));
+  auto plugin = talvik::testing::MakePlugin();
+  EXPECT_TRUE(fs::is_directory(home.PluginFolder()));
+  EXPECT_TRUE(fs::is_empty(home.PluginFolder()));
+  EXPECT_EQ(plugin->GetUiMode(), 0);
+}
+
+TEST(DarkPreferenceTest, ReadsTheThemeOrFallsBackToAutomatic)
+{
+  const struct
+  {
+    const char* content;
+    int theme;
+  } cases[] = {
+    {R"({"dark":2})", 2},          {R"({"dark":1.9})", 1},       {R"({"dark":-1.9})", -1},
+    {R"({"dark":true})", 1},       {R"({"dark":false})", 0},     {R"({"dark":7})", 7},
+    {R"({"dark":2,"x":0})", 2},    {" {\"dark\":1}\n ", 1},       {R"({"dark":4294967298})", 2},
+    {R"({"dark":"2"})", 0},        {R"({"Dark":2})", 0},         {"[2]", 0},
+    {"", 0},                       {R"({"dark":2} x)", 0},       {R"({"dark":2}{})", 0},
+    {R"({"dark":null})", 0},       {R"({"dark":[1]})", 0},       {R"({"dark":{}})", 0},
+    {R"({"dark":1e300})", 0},      {R"({"dark":2} // note)", 0}, {"{\"dark\":", 0},
+  };
+  TemporaryDataHome home;
+  fs::create_directories(home.PluginFolder());
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.content);
+    WriteFile(home.PluginFolder() / "preferences.json", c.content);
+    EXPECT_EQ(ReadDarkPreference(), c.theme);
+    EXPECT_EQ(talvik::testing::MakePlugin()->GetUiMode(), c.theme);
+  }
+}
+
+TEST(DarkPreferenceTest, WriteReplacesTheFileWithTheCompactObject)
+{
+  TemporaryDataHome home;
+  auto plugin = talvik::testing::MakePlugin();
+  const fs::path file = home.PluginFolder() / "preferences.json";
+  WriteFile(file, R"({"dark":2,"something":"much longer than what follows"})");
+  plugin->WriteDarkPreference(1);
+  EXPECT_EQ(ReadFile(file), R"({"dark":1})");
+  plugin->WriteDarkPreference(-3);
+  EXPECT_EQ(ReadFile(file), R"({"dark":-3})");
+  EXPECT_EQ(ReadDarkPreference(), -3);
+}
+
+TEST(DarkPreferenceTest, RemovedFolderStoresNothingAndIsNotRecreatedByWriting)
+{
+  TemporaryDataHome home;
+  auto plugin = talvik::testing::MakePlugin();
+  fs::remove_all(home.PluginFolder());
+  plugin->WriteDarkPreference(2);
+  EXPECT_FALSE(fs::exists(home.PluginFolder()));
+  // A new construction makes the folder again, and then the theme can be stored.
+  auto second = talvik::testing::MakePlugin();
+  EXPECT_EQ(second->GetUiMode(), 0);
+  second->WriteDarkPreference(2);
+  EXPECT_EQ(ReadDarkPreference(), 2);
+}
+
+TEST(DarkPreferenceTest, AnExistingEntryOfAnyKindCountsAsTheFolder)
+{
+  TemporaryDataHome home;
+  WriteFile(home.PluginFolder(), "not a folder");
+  auto plugin = talvik::testing::MakePlugin();
+  EXPECT_TRUE(fs::is_regular_file(home.PluginFolder()));
+  EXPECT_EQ(plugin->GetUiMode(), 0);
+  plugin->WriteDarkPreference(1);  // fails quietly
+  EXPECT_EQ(ReadFile(home.PluginFolder()), "not a folder");
+}
+
+TEST(DarkPreferenceTest, WorksInAFolderWithNonAsciiCharacters)
+{
+  TemporaryDataHome home("Jürgen Ødegård/データ");
+  auto plugin = talvik::testing::MakePlugin();
+  ASSERT_TRUE(fs::is_directory(home.PluginFolder()));
+  plugin->WriteDarkPreference(2);
+  EXPECT_EQ(ReadFile(home.PluginFolder() / "preferences.json"), R"({"dark":2})");
+  EXPECT_EQ(talvik::testing::MakePlugin()->GetUiMode(), 2);
+}
+
+} // namespace

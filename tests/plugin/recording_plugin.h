@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugin/talvik_quorvel.h"
+
+namespace talvik::testing
+{
+
+// The plug-in with its parameter hooks recorded in the order they ran.
+class RecordingPlugin : public TalvikQuorvel
+{
+public:
+  struct HookCall
+  {
+    char hook;  // 'P' for HandleParameterChange, 'E' for HandleEditorParameterChange
+    int paramIdx;
+    iplug::EParamSource source;
+    bool operator==(const HookCall&) const = default;
+  };
+
+  RecordingPlugin() : TalvikQuorvel(iplug::InstanceInfo{}) {}
+
+  void HandleParameterChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override
+  {
+    calls.push_back({'P', paramIdx, source});
+    TalvikQuorvel::HandleParameterChange(paramIdx, source, sampleOffset);
+  }
+
+  void HandleEditorParameterChange(int paramIdx, iplug::EParamSource source) override
+  {
+    calls.push_back({'E', paramIdx, source});
+    TalvikQuorvel::HandleEditorParameterChange(paramIdx, source);
+  }
+
+  // Both hooks once per parameter, in index order, as a state recall runs them.
+  static std::vector<HookCall> RecallSequence()
+  {
+    std::vector<HookCall> sequence;
+    for (int i = 0; i < kParameterCount; ++i)
+    {
+      sequence.push_back({'P', i, iplug::EParamSource::kPresetRecall});
+      sequence.push_back({'E', i, iplug::EParamSource::kPresetRecall});
+    }
+    return sequence;
+  }
+
+  std::vector<HookCall> calls;
+};
+
+} // namespace talvik::testing
