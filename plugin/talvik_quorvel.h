@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ public:
   // Never null, the same object on every call; user-interface thread.
   iplug::IPlugAAXView_Interface* QueryAAXViewInterface() override;
 #endif
+
+  // User presets: files "<name>.fxp" in the data folder; user-interface thread.
+  // Rebuilds the list from the folder, creating the folder when it is missing.
+  void ScanUserPresets();
+  const std::vector<std::string>& GetUserPresetList() const { return UserPresetList; }
+  // The file of a preset; nothing for a name holding "/" or "\".
+  std::optional<std::string> UserPresetPath(const std::string& name) const;
+  // Writes the current state under the name, under the plug-in's mutex.
+  bool SaveUserPreset(const std::string& name);
+  bool LoadUserPreset(const std::string& name);
 
   // The page's theme, a UiMode value; user-interface thread.
   int GetUiMode() const { return uiMode; }

@@ -126,7 +126,14 @@ bool IPlugBase::RecallPresetByIndex(int index)
   if (ReadStateChunk(slot->chunk, 0) < 1)
     return false;
   mCurrentPresetIdx = index;
+  RefreshPageParameters();
   return true;
+}
+
+void IPlugBase::RefreshPageParameters()
+{
+  for (int i = 0; i < NParams(); ++i)
+    SendParameterValueToPage(i, GetParam(i)->GetNormalized());
 }
 
 bool IPlugBase::RecallPresetByName(const char* name)

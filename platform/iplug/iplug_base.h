@@ -11,6 +11,7 @@
 #include "platform/iplug/param_source.h"
 #include "platform/iplug/plugin_configuration.h"
 #include "platform/iplug/preset_slot.h"
+#include "platform/iplug/web_view_editor_delegate.h"
 
 namespace iplug
 {
@@ -19,7 +20,7 @@ namespace iplug
 // slots, the state hooks and the editor's start procedure. A plug-in derives from one
 // format base and overrides the hooks it needs; the framework's versions of the hooks
 // do nothing, or write and read the binary parameter state.
-class IPlugBase : public IPlugProcessor
+class IPlugBase : public IPlugProcessor, public WebViewEditorDelegate
 {
 public:
   IPlugBase(const InstanceInfo& info, const PluginConfiguration& config);
@@ -68,11 +69,16 @@ public:
   // Fills up to count unfilled slots, in slot order, with the current state under the
   // given name, "Empty" when there is none.
   void FillEmptyPresets(const char* name, int count);
+  // Applies the slot's state; on success makes it current and refreshes the page.
   bool RecallPresetByIndex(int index);
   bool RecallPresetByName(const char* name);
 
-  // The editor's start procedure, run whenever a web view is ready for the page.
-  std::function<void()> EditorInitCallback;
+  // Preset files in the layout of a VST 2 program file; user-interface thread.
+  bool SavePresetFile(const char* path);
+  bool LoadPresetFile(const char* path);
+
+  // Sends every parameter's normalized value to the page, in index order.
+  void RefreshPageParameters();
 
 protected:
   void SetCurrentPresetIdx(int index) { mCurrentPresetIdx = index; }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "platform/iplug/host_kind.h"
+
 namespace iplug
 {
 
@@ -30,6 +34,8 @@ public:
   int GetLatency() const { return mLatency; }
   int GetTailSize() const { return mTailSize; }
   int CountConnectedChannels(ERoute direction) const;
+  EHost GetHost() const { return mHost; }
+  const std::string& GetHostName() const { return mHostName; }
 
   // Thread of the caller; format wrappers add the host notification.
   virtual void ReportLatency(int samples) { mLatency = samples; }
@@ -39,6 +45,11 @@ protected:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   void SetBlockSize(int blockSize) { mBlockSize = blockSize; }
   void SetConnectedChannels(ERoute direction, int count);
+  void SetHost(const std::string& hostName)
+  {
+    mHostName = hostName;
+    mHost = HostKindFromName(hostName);
+  }
 
 private:
   double mSampleRate = 44100.0;
@@ -47,6 +58,8 @@ private:
   int mTailSize = 0;
   int mConnectedInputs = 2;
   int mConnectedOutputs = 2;
+  std::string mHostName;
+  EHost mHost = kHostUninit;
 };
 
 } // namespace iplug

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace iplug
+{
+
+// A chain of first-order all-pass sections, (c + z^-1) / (1 + c z^-1), at the
+// rate of one polyphase branch of a half-band stage. Stable for 0 <= c < 1.
+// Neighbouring sections share a state: one section's past output is the next one's past input.
+template <std::size_t SectionCount>
+class AllPassBranch
+{
+public:
+  explicit constexpr AllPassBranch(const std::array<double, SectionCount>& sectionCoefficients)
+    : coefficients(sectionCoefficients)
+  {
+  }
+
+  void Reset() { pastValues.fill(0.0); }
+
+  // Callers copy the branch into a local for a block's loop so its state stays in registers.
+  double Tick(double input)
+  {
+    for (std::size_t section = 0; section < SectionCount; ++section)
+    {
+      const double output = coefficients[section] * (input - pastValues[section + 1]) + pastValues[section];
+      pastValues[section] = input;
+      input = output;
+    }
+    pastValues[SectionCount] = input;
+    return input;
+  }
+
+private:
+  std::array<double, SectionCount> coefficients;
+  std::array<double, SectionCount + 1> pastValues{};
+};
+
+// Splits a half-band's ascending coefficients between its two branches:
+// the first branch takes the even positions, the second the odd ones.
+template <std::size_t BranchSize, std::size_t SectionCount>
+constexpr std::array<double, BranchSize> TakeEveryOtherCoefficient(const std::array<double, SectionCount>& all,
+                                                                    std::size_t first)
+{
+  std::array<double, BranchSize> branch{};
+  for (std::size_t index = 0; index < BranchSize; ++index)
+    branch[index] = all[first + 2 * index];
+  return branch;
+}
+
+} // namespace iplug

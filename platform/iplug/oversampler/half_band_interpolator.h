@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/iplug/oversampler/all_pass_branch.h"
+
+#include <array>
+#include <cstddef>
+
+namespace iplug
+{
+
+// Doubles the rate through a polyphase half-band, H(z) = (A0(z^2) + z^-1 A1(z^2)) / 2,
+// with the zero-stuffing gain of 2 folded in: each input sample gives A0's output
+// and then A1's. Group delay at low frequencies is the half-band's own.
+template <std::size_t SectionCount>
+class HalfBandInterpolator
+{
+public:
+  explicit constexpr HalfBandInterpolator(const std::array<double, SectionCount>& coefficients)
+    : firstBranch(TakeEveryOtherCoefficient<(SectionCount + 1) / 2>(coefficients, 0))
+    , secondBranch(TakeEveryOtherCoefficient<SectionCount / 2>(coefficients, 1))
+  {
+  }
+
+  void Reset()
+  {
+    firstBranch.Reset();
+    secondBranch.Reset();
+  }
+
+  // Writes 2 * inputCount samples; output must not overlap input.
+  void Process(const double* input, int inputCount, double* output)
+  {
+    auto first = firstBranch;
+    auto second = secondBranch;
+    for (int index = 0; index < inputCount; ++index)
+    {
+      const double sample = input[index];
+      output[2 * index] = first.Tick(sample);
+      output[2 * index + 1] = second.Tick(sample);
+    }
+    firstBranch = first;
+    secondBranch = second;
+  }
+
+private:
+  AllPassBranch<(SectionCount + 1) / 2> firstBranch;
+  AllPassBranch<SectionCount / 2> secondBranch;
+};
+
+} // namespace iplug

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+
+namespace iplug
+{
+
+// A delay of a few whole samples, applied in place. It pads the oversampler's
+// filters out to their stated latency at the oversampled rate.
+class ShortDelayLine
+{
+public:
+  static constexpr int kMaxLength = 4;
+
+  // Setup thread. Sets the length (clamped to 0..kMaxLength) and clears the stored samples.
+  void Reset(int length);
+
+  // Audio thread. Delays count samples in place, continuing from the previous call.
+  void Process(double* samples, int count);
+
+  int GetLength() const { return length; }
+
+private:
+  std::array<double, kMaxLength> stored{};
+  int length = 0;
+  int position = 0;
+};
+
+} // namespace iplug

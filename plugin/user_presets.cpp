@@ -1,0 +1,1 @@
+// User presets: the listing, the paths and the save and load requests.
