@@ -9,10 +9,10 @@
 #include "plugin/parameter_index.h"
 
 #if defined(TALVIK_FORMAT_AAX)
-#include "platform/iplug/iplug_aax.h"
+#include "platform/iplug/aax/iplug_aax.h"
 using TalvikQuorvelBase = iplug::IPlugAAX;
 #elif defined(TALVIK_FORMAT_VST3)
-#include "platform/iplug/iplug_vst3.h"
+#include "platform/iplug/vst3/iplug_vst3.h"
 using TalvikQuorvelBase = iplug::IPlugVST3;
 #else
 #error "Build the plug-in for one format: TALVIK_FORMAT_AAX or TALVIK_FORMAT_VST3"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/iplug/iplug_aax_view_interface.h"
+#include "platform/iplug/aax/iplug_aax_view_interface.h"
 #include "platform/iplug/iplug_base.h"
 
 namespace iplug

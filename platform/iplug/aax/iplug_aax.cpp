@@ -1,4 +1,4 @@
-#include "platform/iplug/iplug_aax.h"
+#include "platform/iplug/aax/iplug_aax.h"
 
 namespace iplug
 {

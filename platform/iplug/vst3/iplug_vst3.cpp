@@ -1,4 +1,4 @@
-#include "platform/iplug/iplug_vst3.h"
+#include "platform/iplug/vst3/iplug_vst3.h"
 
 namespace iplug
 {
