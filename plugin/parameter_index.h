@@ -1,5 +1,8 @@
 #pragma once
 
+// "Mod Type" holds a ModType, the circuit variant of the pedal model.
+#include "dsp/circuit_settings.h"
+
 // The eleven parameters by index: hosts and the page address them so, the state by name.
 enum ParameterIndex
 {
@@ -26,12 +29,4 @@ enum OversamplingChoice
   kOversampling8x,
   kOversampling16x,
   kOversamplingAuto,
-};
-
-// The items of "Mod Type", the three circuit variants.
-enum ModType
-{
-  kModTypeStandard = 0,
-  kModTypeUltra,
-  kModTypeVavezaZor,
 };

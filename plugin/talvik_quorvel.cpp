@@ -6,6 +6,7 @@
 TalvikQuorvel::TalvikQuorvel(const iplug::InstanceInfo& info)
   : TalvikQuorvelBase(info, MakePluginConfiguration())
 {
+  levelMeter.SetChannelCount(kMaxChannels);
   DefineParameters();
   uiMode = ReadDarkPreference();
   // Last, so the factory slot holds every default.

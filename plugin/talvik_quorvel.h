@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dsp/circuit_channel.h"
+#include "dsp/ostrel_vu.h"
+#include "platform/iplug/oversampler/block_oversampler.h"
 #include "plugin/parameter_index.h"
 
 #if defined(TALVIK_FORMAT_AAX)
@@ -29,6 +33,18 @@ public:
   void HandleParentWindowResized(int width, int height) override;
   void HandleEditorClosed() override;
   void HandleEditorParameterChange(int paramIdx, iplug::EParamSource source) override;
+
+  // Routes a stored parameter value into the audio path; the thread of the change,
+  // lock-free. Indexes outside the table are ignored.
+  void HandleParameterChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override;
+
+  // The framework's reset notification: prepares the oversampler, the channel models,
+  // the meter and the latency for the host rate, block size and "Oversampling" choice,
+  // unless nothing of them changed. Set-up thread, or the audio thread from a block.
+  void ReconfigureProcessing() override;
+
+  // Audio thread; allocates nothing, takes no lock.
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
 
   // State as JSON behind a 32-bit length; the thread of the host's state call.
   bool WriteStateChunk(iplug::IByteChunk& chunk) const override;
@@ -54,8 +70,34 @@ public:
   // Stores the theme in "preferences.json" under the plug-in's mutex; user-interface thread.
   void WriteDarkPreference(int value);
 
+  // What the audio path holds, for hosts' tools and tests; any thread.
+  double InputGain() const { return inputGain.load(); }
+  bool IsBypassed() const { return bypassed.load(); }
+  double DryWet() const { return dryWet.load(); }
+  bool OversamplingChangePending() const { return oversamplingChanged.load(); }
+  // Read while no block or reconfiguration runs.
+  int OversamplingMultiplier() const { return oversamplingMultiplier; }
+  int PreparedSampleRate() const { return preparedSampleRate; }
+  int PreparedBlockSize() const { return preparedBlockSize; }
+  int ActiveChannelCount() const { return activeChannelCount; }
+  const iplug::BlockOversampler& Oversampler() const { return oversampler; }
+  const CircuitChannel& GetCircuitChannel(int channel) const { return circuitChannels.at(static_cast<size_t>(channel)); }
+  const OstrelVU& LevelMeter() const { return levelMeter; }
+
 private:
+  static constexpr int kMaxChannels = 2;
+  // Latency of the oversampler's way up and down, in host samples.
+  static constexpr int kOversamplingLatency = 5;
+
   void DefineParameters();
+  // The full reconfiguration, without the test whether anything changed.
+  void PrepareProcessing();
+  // The callback at the oversampled rate: the pedal on each channel, mixed with the dry
+  // signal by "Dry / Wet".
+  void ProcessOversampledBlock(double** inputs, double** outputs, int nFrames);
+  // One channel's (1 - wet) × dry + wet × pedal, the dry signal kept in drySignal, which
+  // is the output itself unless the host works in place.
+  void MixWithCircuit(int channel, double* input, double* output, double* drySignal, int count, double wet);
 
 #if defined(TALVIK_FORMAT_AAX)
   iplug::IPlugAAXView_Interface aaxViewInterface;
@@ -71,5 +113,10 @@ private:
   std::vector<std::string> UserPresetList;
   // Orders this object's writes of "preferences.json" and of user preset files.
   std::mutex pluginMutex;
+  iplug::BlockOversampler oversampler{iplug::kNone, kMaxChannels, kMaxChannels};
   int uiMode = 0;
+  std::array<CircuitChannel, kMaxChannels> circuitChannels;
+  OstrelVU levelMeter;
+  // The dry signal of a channel the host processes in place, sized at reconfiguration.
+  std::array<std::vector<double>, kMaxChannels> inPlaceDry;
 };

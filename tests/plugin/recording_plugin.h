@@ -23,6 +23,18 @@ public:
 
   RecordingPlugin() : TalvikQuorvel(iplug::InstanceInfo{}) {}
 
+  // The host facts a format wrapper would set.
+  using iplug::IPlugProcessor::SetBlockSize;
+  using iplug::IPlugProcessor::SetConnectedChannels;
+  using iplug::IPlugProcessor::SetHost;
+  using iplug::IPlugProcessor::SetSampleRate;
+
+  void ReportLatency(int samples) override
+  {
+    latencyReports.push_back(samples);
+    TalvikQuorvel::ReportLatency(samples);
+  }
+
   void HandleParameterChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override
   {
     calls.push_back({'P', paramIdx, source});
@@ -48,6 +60,8 @@ public:
   }
 
   std::vector<HookCall> calls;
+  // Every latency report, one per full reconfiguration.
+  std::vector<int> latencyReports;
 };
 
 } // namespace talvik::testing
