@@ -418,7 +418,7 @@ TEST_F(AudioPathTest, RendersFiniteAudioAtEveryRateAndBlockSize)
 // One thread renders while others change every parameter, "Oversampling" included.
 TEST(AudioPathConcurrencyTest, ParameterChangesDuringRenderingStayFinite)
 {
-  RecordingPlugin plugin;
+  talvik::testing::HostedPlugin plugin;
   plugin.SetSampleRate(48000);
   plugin.SetBlockSize(64);
   std::atomic<bool> done{false};

@@ -9,8 +9,21 @@
 namespace talvik::testing
 {
 
-// The plug-in with its parameter hooks recorded in the order they ran.
-class RecordingPlugin : public TalvikQuorvel
+// The plug-in with the host facts a format wrapper would set within reach.
+class HostedPlugin : public TalvikQuorvel
+{
+public:
+  HostedPlugin() : TalvikQuorvel(iplug::InstanceInfo{}) {}
+
+  using iplug::IPlugProcessor::SetBlockSize;
+  using iplug::IPlugProcessor::SetConnectedChannels;
+  using iplug::IPlugProcessor::SetHost;
+  using iplug::IPlugProcessor::SetSampleRate;
+};
+
+// The plug-in with its parameter hooks and latency reports recorded in the order they
+// ran; for one thread at a time.
+class RecordingPlugin : public HostedPlugin
 {
 public:
   struct HookCall
@@ -20,14 +33,6 @@ public:
     iplug::EParamSource source;
     bool operator==(const HookCall&) const = default;
   };
-
-  RecordingPlugin() : TalvikQuorvel(iplug::InstanceInfo{}) {}
-
-  // The host facts a format wrapper would set.
-  using iplug::IPlugProcessor::SetBlockSize;
-  using iplug::IPlugProcessor::SetConnectedChannels;
-  using iplug::IPlugProcessor::SetHost;
-  using iplug::IPlugProcessor::SetSampleRate;
 
   void ReportLatency(int samples) override
   {
