@@ -1,0 +1,73 @@
+#include "tools/render/render_options.h"
+
+#include <cstdlib>
+
+const char* const kRenderUsage =
+  "usage: talvik-render [options] INPUT OUTPUT\n"
+  "\n"
+  "Renders a mono or stereo audio file through TalvikQuorvel, loaded as a VST 3 host\n"
+  "loads it, and writes OUTPUT as 32-bit float WAV at the input's rate and channels.\n"
+  "\n"
+  "options:\n"
+  "  --set NAME=VALUE   set a parameter by its exact name to a plain value in its own\n"
+  "                     units, e.g. \"Dist=0.8\", \"Mod Type=1\", \"Oversampling=3\"\n"
+  "  --block N          host block size in frames (default 512)\n"
+  "  --no-compensation  keep the plug-in's latency at the start of the output\n"
+  "  --preset FILE      apply a preset file (.fxp) before rendering\n"
+  "  --state-in FILE    restore a VST 3 component state, as a host project stores it\n"
+  "  --state-out FILE   save the VST 3 component state after rendering\n"
+  "  --help             show this text\n";
+
+std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<std::string>& arguments)
+{
+  RenderOptions options;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < arguments.size(); ++i)
+  {
+    const std::string& argument = arguments[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= arguments.size())
+        return std::nullopt;
+      return arguments[++i];
+    };
+    if (argument == "--set" || argument == "--block" || argument == "--preset" || argument == "--state-in" ||
+        argument == "--state-out")
+    {
+      const auto given = value();
+      if (!given)
+        return argument + " needs a value";
+      if (argument == "--set")
+      {
+        const size_t equals = given->find('=');
+        if (equals == std::string::npos)
+          return "--set takes NAME=VALUE, not \"" + *given + "\"";
+        options.settings.emplace_back(given->substr(0, equals), given->substr(equals + 1));
+      }
+      else if (argument == "--block")
+      {
+        char* end = nullptr;
+        const long blockSize = std::strtol(given->c_str(), &end, 10);
+        if (given->empty() || *end != '\0' || blockSize < 1 || blockSize > 65536)
+          return "--block takes a frame count from 1 to 65536, not \"" + *given + "\"";
+        options.blockSize = static_cast<int>(blockSize);
+      }
+      else if (argument == "--preset")
+        options.presetPath = *given;
+      else if (argument == "--state-in")
+        options.stateInPath = *given;
+      else
+        options.stateOutPath = *given;
+    }
+    else if (argument == "--no-compensation")
+      options.compensateLatency = false;
+    else if (argument.size() > 1 && argument[0] == '-' && argument != "--")
+      return "unknown option " + argument;
+    else
+      paths.push_back(argument);
+  }
+  if (paths.size() != 2)
+    return "give one INPUT and one OUTPUT file";
+  options.inputPath = paths[0];
+  options.outputPath = paths[1];
+  return options;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The plug-in as the render drives it: one instance, set up like a host sets it up.
+// One thread.
+class RenderPlugin
+{
+public:
+  virtual ~RenderPlugin() = default;
+
+  virtual int ParameterCount() const = 0;
+  virtual std::string ParameterName(int index) const = 0;
+  // Takes effect from the next block, as host automation does.
+  virtual void SetParameter(int index, double plainValue) = 0;
+
+  virtual void Prepare(double sampleRate, int maxBlockSize, int channelCount) = 0;
+  // inputs and outputs are channelCount buffers of frames samples.
+  virtual void Process(double** inputs, double** outputs, int frames) = 0;
+  virtual int Latency() const = 0;
+  virtual int TailSamples() const = 0;
+
+  // Applies a preset file; false with the reason in error when it is refused.
+  virtual bool LoadPreset(const std::string& path, std::string& error) = 0;
+  // The component state, as a host project keeps it.
+  virtual std::vector<uint8_t> SaveState() = 0;
+  virtual bool RestoreState(const std::vector<uint8_t>& state, std::string& error) = 0;
+};
+
+// Loads the plug-in; nothing, with the reason in error, when it cannot be made.
+std::unique_ptr<RenderPlugin> LoadRenderPlugin(std::string& error);
