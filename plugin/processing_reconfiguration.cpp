@@ -49,7 +49,7 @@ void TalvikQuorvel::PrepareProcessing()
                                          static_cast<int>(kOversampling16x));
   oversampler.SetOversamplingFactor(factorIndex);
   oversamplingMultiplier = oversampler.GetRatio();
-  const int latency = oversamplingMultiplier > 1 ? kOversamplingLatency : 0;
+  const int latency = oversamplingMultiplier > 1 ? iplug::BlockOversampler::kOversampledLatency : 0;
 
   oversampler.ResetOversampler(preparedBlockSize);
   for (auto& dry : inPlaceDry)

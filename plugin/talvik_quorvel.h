@@ -86,8 +86,6 @@ public:
 
 private:
   static constexpr int kMaxChannels = 2;
-  // Latency of the oversampler's way up and down, in host samples.
-  static constexpr int kOversamplingLatency = 5;
 
   void DefineParameters();
   // The full reconfiguration, without the test whether anything changed.

@@ -18,14 +18,17 @@ public:
   {
   }
 
+  // Reconfiguring thread.
   void Reset() { pastValues.fill(0.0); }
 
-  // Callers copy the branch into a local for a block's loop so its state stays in registers.
+  // Audio thread. Callers copy the branch into a local for a block's loop so its state stays in registers.
   double Tick(double input)
   {
     for (std::size_t section = 0; section < SectionCount; ++section)
     {
-      const double output = coefficients[section] * (input - pastValues[section + 1]) + pastValues[section];
+      // Grouped so that only one multiply and one subtract wait on the section's past output.
+      const double output =
+          (coefficients[section] * input + pastValues[section]) - coefficients[section] * pastValues[section + 1];
       pastValues[section] = input;
       input = output;
     }

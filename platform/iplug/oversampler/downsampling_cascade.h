@@ -10,7 +10,7 @@ namespace iplug
 class DownsamplingCascade
 {
 public:
-  // Setup thread. Chooses how many 2x stages run (0 to 4) and clears every stage.
+  // Reconfiguring thread. Chooses how many 2x stages run (0 to 4; 0 copies) and clears every stage.
   void Reset(int stageCount);
 
   // Audio thread. Reads frameCount << stageCount samples of oversampled, which it

@@ -22,13 +22,14 @@ public:
   {
   }
 
+  // Reconfiguring thread.
   void Reset()
   {
     firstBranch.Reset();
     secondBranch.Reset();
   }
 
-  // Reads 2 * outputCount samples. Output may be the input buffer itself: sample n is
+  // Audio thread. Reads 2 * outputCount samples. Output may be the input buffer itself: sample n is
   // written only after samples 2n and 2n + 1 have been read.
   void Process(const double* input, int outputCount, double* output)
   {

@@ -21,13 +21,14 @@ public:
   {
   }
 
+  // Reconfiguring thread.
   void Reset()
   {
     firstBranch.Reset();
     secondBranch.Reset();
   }
 
-  // Writes 2 * inputCount samples; output must not overlap input.
+  // Audio thread. Writes 2 * inputCount samples; output must not overlap input.
   void Process(const double* input, int inputCount, double* output)
   {
     auto first = firstBranch;

@@ -12,13 +12,11 @@ class ShortDelayLine
 public:
   static constexpr int kMaxLength = 4;
 
-  // Setup thread. Sets the length (clamped to 0..kMaxLength) and clears the stored samples.
+  // Reconfiguring thread. Sets the length (clamped to 0..kMaxLength) and clears the stored samples.
   void Reset(int length);
 
   // Audio thread. Delays count samples in place, continuing from the previous call.
   void Process(double* samples, int count);
-
-  int GetLength() const { return length; }
 
 private:
   std::array<double, kMaxLength> stored{};

@@ -12,7 +12,7 @@ namespace iplug
 class UpsamplingCascade
 {
 public:
-  // Setup thread. Chooses how many 2x stages run (0 to 4) and clears every stage.
+  // Reconfiguring thread. Chooses how many 2x stages run (0 to 4; 0 copies) and clears every stage.
   void Reset(int stageCount);
 
   // Audio thread. Writes frameCount << stageCount samples to output. scratch holds
