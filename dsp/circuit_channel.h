@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "dsp/circuit_coefficients.h"
+#include "dsp/circuit_settings.h"
+#include "dsp/first_order_filter.h"
+#include "dsp/soft_knee_clipper.h"
+#include "platform/dsp_filters/biquad_low_pass.h"
+
+// The pedal model for one audio channel, run in place at the processing rate.
+//
+// Settings arrive on any thread while the audio thread processes. Each setter stores one
+// atomic value and then bumps a change counter; Process, when the counter has moved,
+// reads one snapshot of all settings and recomputes every coefficient from it, so a
+// block never runs on part of one change and part of another. Filter states carry on
+// through every change and are never cleared.
+class CircuitChannel
+{
+public:
+  // Construction thread: defaults, coefficients for 44100 Hz, and a reseeded hiss sequence.
+  CircuitChannel();
+
+  CircuitChannel(const CircuitChannel&) = delete;
+  CircuitChannel& operator=(const CircuitChannel&) = delete;
+
+  // Any thread, lock-free: each stores its setting; the next Process works with it.
+  void SetSampleRate(int rate);
+  void SetModType(int value);
+  void SetDist(double dist);
+  void SetTone(double tone);
+  void SetLevel(double level);
+  void SetAnalogEmulation(bool on);
+  void SetAnalogHiss(bool on);
+  void SetLessShrill(bool on);
+
+  // Audio thread: runs the pedal on `count` samples in place; a count of 0 or less does nothing.
+  void Process(double* samples, int count);
+
+  // Any thread, lock-free: the settings as last stored.
+  CircuitSettings Settings() const;
+
+  // Audio thread (or any thread while nothing processes): the settings and coefficients
+  // that the last Process worked with (after construction, those of the defaults).
+  const CircuitSettings& SettingsInForce() const { return settingsInForce; }
+  CircuitCoefficients CoefficientsInForce() const;
+
+private:
+  // Audio thread: what Process reads and advances.
+  struct Chain
+  {
+    FirstOrderFilter inputHighPass;
+    FirstOrderFilter dcHighPass;
+    FirstOrderFilter lessShrillLowPass;
+    FirstOrderFilter toneHighPass;
+    FirstOrderFilter toneLowPass;
+    DspOld::BiquadLowPass<1> distortionLowPass;
+    SoftKneeClipper clipperA;
+    SoftKneeClipper clipperB;
+  };
+
+  void MarkSettingsChanged();
+  void TakeUpChangedSettings();
+  void ApplySettings(const CircuitSettings& settings);
+
+  // Written by the setters on any thread.
+  std::atomic<double> toneAmount;
+  std::atomic<double> levelAmount;
+  std::atomic<double> distAmount;
+  std::atomic<bool> analogEmulation;
+  std::atomic<bool> analogHiss;
+  std::atomic<bool> lessShrill;
+  std::atomic<int> modType;
+  std::atomic<int> sampleRate;
+  std::atomic<std::uint64_t> settingsVersion{0};
+
+  // Owned by the audio thread.
+  std::uint64_t appliedVersion = 0;
+  CircuitSettings settingsInForce;
+  Chain chain;
+  double drive = 1.0;
+  double corner = 20000.0;
+};
