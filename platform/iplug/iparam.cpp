@@ -76,7 +76,8 @@ void IParam::DefineEnumParameter(const char* name, int defaultValue,
 
 double IParam::Constrain(double plainValue) const
 {
-  double value = plainValue;
+  // Outside bytes can hold a value that is not a number; it must never reach the audio path.
+  double value = std::isnan(plainValue) ? mDefault : plainValue;
   if (Stepped())
     value = std::round(value / mStep) * mStep;  // std::round takes halves away from zero
   value = std::max(value, mMin);

@@ -75,7 +75,8 @@ public:
   int Int() const { return static_cast<int>(Value()); }
 
   // Stepped parameters round to the nearest multiple of the step (halves away from
-  // zero), then every parameter is clamped to its range.
+  // zero), then every parameter is clamped to its range. A value that is not a number
+  // becomes the default.
   double Constrain(double plainValue) const;
 
   // Read-only after definition.

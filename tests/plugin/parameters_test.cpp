@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,16 @@ TEST_F(ParametersTest, StoredValuesAreSteppedThenClamped)
     SCOPED_TRACE(Param(c.index).GetName() + " set to " + std::to_string(c.set));
     Param(c.index).Set(c.set);
     EXPECT_EQ(Param(c.index).Value(), c.holds);
+  }
+}
+
+TEST_F(ParametersTest, AValueThatIsNotANumberStoresTheDefault)
+{
+  for (const auto& row : kParameterTable)
+  {
+    Param(row.index).Set(row.maximum);
+    Param(row.index).Set(std::nan(""));
+    EXPECT_EQ(Param(row.index).Value(), row.defaultValue) << row.name;
   }
 }
 
