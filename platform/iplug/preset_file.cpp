@@ -1,4 +1,5 @@
-// Preset files: saving and loading in the layout of a VST 2 program file.
+#include "platform/iplug/preset_file.h"
+
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -55,48 +56,81 @@ bool IPlugBase::LoadPresetFile(const char* path)
 {
   if (!path || !*path)
     return false;
-  IByteChunk file;
-  if (!ReadWholeFile(path, kMaxPresetFileBytes, file))
+  const auto bytes = ReadPresetFileBytes(path);
+  if (!std::holds_alternative<IByteChunk>(bytes))
     return false;
-
-  if (file.Size() < kMinimumFileSize || !HasFourCharacters(file, kMagicOffset, kMagic) ||
-      GetBigEndian32(file, kFormatVersionOffset) != static_cast<uint32_t>(kFormatVersion) ||
-      GetBigEndian32(file, kPluginIdOffset) != static_cast<uint32_t>(mConfig.uniqueId))
+  const IByteChunk& file = std::get<IByteChunk>(bytes);
+  const auto parsed = ParsePresetFile(file, mConfig.uniqueId, NParams());
+  if (!std::holds_alternative<PresetFileContent>(parsed))
     return false;
+  const PresetFileContent& content = std::get<PresetFileContent>(parsed);
 
-  if (HasFourCharacters(file, kKindOffset, kOpaqueStateKind))
+  if (content.stateOffset >= 0)
   {
-    const int stateOffset =
-      HasFourCharacters(file, kStateBlockOffset, kStateMarker) ? kMarkedStateOffset : kStateBlockOffset;
-    if (file.Size() < stateOffset)
-      return false;
     // Whatever the state block holds, the reader and its fallback make something of it.
-    ReadStateChunk(file, stateOffset);
-  }
-  else if (HasFourCharacters(file, kKindOffset, kValueListKind))
-  {
-    if (!file.Contains(kValuesOffset, 4 * NParams()))
-      return false;
-    for (int i = 0; i < NParams(); ++i)
-    {
-      const uint32_t bits = *GetBigEndian32(file, kValuesOffset + 4 * i);
-      GetParam(i)->SetNormalized(static_cast<double>(std::bit_cast<float>(bits)));
-    }
+    ReadStateChunk(file, content.stateOffset);
   }
   else
   {
-    return false;
+    for (int i = 0; i < NParams(); ++i)
+      GetParam(i)->SetNormalized(content.normalizedValues[static_cast<size_t>(i)]);
   }
 
   if (IPreset* slot = GetPreset(mCurrentPresetIdx))
   {
     slot->chunk.Clear();
     WriteStateChunk(slot->chunk);
-    if (const std::optional<std::string> name = GetProgramName(file); name && !name->empty())
-      slot->name = *name;
+    if (!content.programName.empty())
+      slot->name = content.programName;
   }
   RecallPresetByIndex(mCurrentPresetIdx);
   return true;
+}
+
+std::variant<IByteChunk, std::string> ReadPresetFileBytes(const std::string& path)
+{
+  IByteChunk file;
+  if (path.empty() || !ReadWholeFile(path.c_str(), kMaxPresetFileBytes, file))
+    return "cannot be read, or is larger than 16 MiB";
+  return file;
+}
+
+std::variant<PresetFileContent, std::string> ParsePresetFile(const IByteChunk& file, int32_t uniqueId,
+                                                             int parameterCount)
+{
+  if (file.Size() < kMinimumFileSize)
+    return "is " + std::to_string(file.Size()) + " bytes long, too short for a preset file";
+  if (!HasFourCharacters(file, kMagicOffset, kMagic))
+    return "does not begin with \"CcnK\"";
+  if (GetBigEndian32(file, kFormatVersionOffset) != static_cast<uint32_t>(kFormatVersion))
+    return "has a format version other than 1";
+  if (GetBigEndian32(file, kPluginIdOffset) != static_cast<uint32_t>(uniqueId))
+    return "belongs to another plug-in";
+
+  PresetFileContent content;
+  content.programName = GetProgramName(file).value_or("");
+  if (HasFourCharacters(file, kKindOffset, kOpaqueStateKind))
+  {
+    content.stateOffset =
+      HasFourCharacters(file, kStateBlockOffset, kStateMarker) ? kMarkedStateOffset : kStateBlockOffset;
+    if (file.Size() < content.stateOffset)
+      return "ends before its state block";
+  }
+  else if (HasFourCharacters(file, kKindOffset, kValueListKind))
+  {
+    if (!file.Contains(kValuesOffset, 4 * parameterCount))
+      return "ends before the value of every parameter";
+    for (int i = 0; i < parameterCount; ++i)
+    {
+      const uint32_t bits = *GetBigEndian32(file, kValuesOffset + 4 * i);
+      content.normalizedValues.push_back(static_cast<double>(std::bit_cast<float>(bits)));
+    }
+  }
+  else
+  {
+    return "is of a kind other than \"FPCh\" and \"FxCk\"";
+  }
+  return content;
 }
 
 } // namespace iplug
