@@ -27,6 +27,81 @@ const nlohmann::json& RequireNumber(const nlohmann::json& element)
   return *value;
 }
 
+struct StateText
+{
+  std::string text;
+  // Behind the text; -1 when the length does not describe a text inside the chunk.
+  int end = iplug::IByteChunk::kFailedRead;
+};
+
+// The text behind the length at startPos, up to its first zero byte; empty (and no end)
+// unless the whole text lies inside the chunk.
+StateText FindStateText(const iplug::IByteChunk& chunk, int startPos)
+{
+  StateText found;
+  int32_t length = 0;
+  if (chunk.Get(&length, startPos) == iplug::IByteChunk::kFailedRead)
+    return found;
+  const int textPos = startPos + 4;
+  if (length >= 1 && chunk.Contains(textPos, length))
+  {
+    found.end = textPos + length;
+    const auto* first = reinterpret_cast<const char*>(chunk.GetData() + textPos);
+    found.text.assign(first, strnlen(first, static_cast<size_t>(length)));
+  }
+  return found;
+}
+
+// Calls found(index, value) for every element of "params" that names a parameter, in
+// document order; false, after the elements before the fault, when the text is not a
+// state document.
+template <typename Found>
+bool VisitStateDocument(const std::string& text, const iplug::IPlugBase& plugin, Found&& found)
+{
+  try
+  {
+    const nlohmann::json root = nlohmann::json::parse(text);
+    if (!root.is_object() && !root.is_null())
+      return false;
+
+    const nlohmann::json* params = nullptr;
+    if (root.is_object())
+    {
+      const auto member = root.find("params");
+      if (member != root.end())
+        params = &*member;
+    }
+    const size_t elementCount = params ? params->size() : 0;
+
+    for (size_t i = 0; i < elementCount; ++i)
+    {
+      if (!params->is_array())
+        return false;
+      const nlohmann::json& element = (*params)[i];
+      if (!element.is_object())
+        return false;
+      const auto name = element.find("name");
+      if (name == element.end() || !name->is_string())
+        return false;
+      const std::string& nameText = name->get_ref<const std::string&>();
+      for (int j = 0; j < plugin.NParams(); ++j)
+      {
+        if (nameText == plugin.GetParam(j)->GetName())
+          found(j, RequireNumber(element).get<double>());
+      }
+    }
+    return true;
+  }
+  catch (const nlohmann::json::exception&)
+  {
+    return false;
+  }
+  catch (const MalformedState&)
+  {
+    return false;
+  }
+}
+
 } // namespace
 
 bool TalvikQuorvel::WriteStateChunk(iplug::IByteChunk& chunk) const
@@ -46,63 +121,26 @@ bool TalvikQuorvel::WriteStateChunk(iplug::IByteChunk& chunk) const
 
 int TalvikQuorvel::ReadStateChunk(const iplug::IByteChunk& chunk, int startPos)
 {
-  int result = iplug::IByteChunk::kFailedRead;
-  std::string text;
-  int32_t length = 0;
-  if (chunk.Get(&length, startPos) != iplug::IByteChunk::kFailedRead)
-  {
-    const int textPos = startPos + 4;
-    // Only a text inside the chunk yields a position; anything else ends in the fallback.
-    if (length >= 1 && chunk.Contains(textPos, length))
-    {
-      result = textPos + length;
-      const auto* first = reinterpret_cast<const char*>(chunk.GetData() + textPos);
-      text.assign(first, strnlen(first, static_cast<size_t>(length)));
-    }
-  }
-
-  try
-  {
-    const nlohmann::json root = nlohmann::json::parse(text);
-    if (!root.is_object() && !root.is_null())
-      throw MalformedState{};
-
-    const nlohmann::json* params = nullptr;
-    if (root.is_object())
-    {
-      const auto found = root.find("params");
-      if (found != root.end())
-        params = &*found;
-    }
-    const size_t elementCount = params ? params->size() : 0;
-
-    for (size_t i = 0; i < elementCount; ++i)
-    {
-      if (!params->is_array())
-        throw MalformedState{};
-      const nlohmann::json& element = (*params)[i];
-      if (!element.is_object())
-        throw MalformedState{};
-      const auto name = element.find("name");
-      if (name == element.end() || !name->is_string())
-        throw MalformedState{};
-      const std::string& nameText = name->get_ref<const std::string&>();
-      for (int j = 0; j < NParams(); ++j)
-      {
-        if (nameText == GetParam(j)->GetName())
-          GetParam(j)->Set(RequireNumber(element).get<double>());
-      }
-    }
-  }
-  catch (const nlohmann::json::exception&)
-  {
+  const StateText state = FindStateText(chunk, startPos);
+  const bool isDocument =
+    VisitStateDocument(state.text, *this, [this](int paramIdx, double value) { GetParam(paramIdx)->Set(value); });
+  // Values stored before a fault stay; the binary reader then runs the hooks itself.
+  if (!isDocument)
     return ReadParameterValues(chunk, startPos);
-  }
-  catch (const MalformedState&)
-  {
-    return ReadParameterValues(chunk, startPos);
-  }
 
   NotifyAllParametersChanged(iplug::EParamSource::kPresetRecall);
-  return result;
+  return state.end;
 }
+
+#if defined(TALVIK_FORMAT_AAX)
+std::vector<std::optional<double>> TalvikQuorvel::ReadStoredParameterValues(const iplug::IByteChunk& chunk) const
+{
+  std::vector<std::optional<double>> values(static_cast<size_t>(NParams()));
+  const bool isDocument = VisitStateDocument(FindStateText(chunk, 0).text, *this, [&values](int paramIdx, double value) {
+    values[static_cast<size_t>(paramIdx)] = value;
+  });
+  if (!isDocument)
+    return TalvikQuorvelBase::ReadStoredParameterValues(chunk);
+  return values;
+}
+#endif

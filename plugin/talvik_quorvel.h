@@ -53,6 +53,9 @@ public:
 #if defined(TALVIK_FORMAT_AAX)
   // Never null, the same object on every call; user-interface thread.
   iplug::IPlugAAXView_Interface* QueryAAXViewInterface() override;
+  // The values a stored state holds, without applying them, for the host's comparison
+  // with the active state.
+  std::vector<std::optional<double>> ReadStoredParameterValues(const iplug::IByteChunk& chunk) const override;
 #endif
 
   // User presets: files "<name>.fxp" in the data folder; user-interface thread.

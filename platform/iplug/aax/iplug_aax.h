@@ -1,19 +1,116 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/aax_sdk/aax_controller.h"
+#include "platform/iplug/aax/aax_iplug_parameters.h"
 #include "platform/iplug/aax/iplug_aax_view_interface.h"
+#include "platform/iplug/aax/single_writer_ring.h"
 #include "platform/iplug/iplug_base.h"
 
 namespace iplug
 {
 
-// The AAX format base.
-class IPlugAAX : public IPlugBase
+// The AAX format base: the plug-in object is at the same time the instance's AAX effect
+// parameters. Hosts know parameter i by the ID text of the number i + 1, and the host's
+// own bypass by kMasterBypassID.
+class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters
 {
 public:
+  static constexpr const char* kMasterBypassID = "MasterBypass";
+  static constexpr const char* kMasterBypassName = "Master Bypass";
+  // Host-set values waiting for the next timer tick.
+  static constexpr size_t kPageQueueEntries = 512;
+
   IPlugAAX(const InstanceInfo& info, const PluginConfiguration& config);
+  ~IPlugAAX() override;
 
   // The view interface the framework's AAX view code uses; none unless the plug-in gives one.
+  // User-interface thread.
   virtual IPlugAAXView_Interface* QueryAAXViewInterface() { return nullptr; }
+
+  // Takes the host's rate, name and channel layout, then sends the reset notification.
+  // Host set-up thread.
+  AAX_Result Initialize(AAX_IController* controller, AAX_IAutomationDelegate* automation) override;
+
+  // Any thread.
+  AAX_Result GetNumberOfParameters(int32_t* count) const override;
+  AAX_Result GetParameterIDFromIndex(int32_t index, char* parameterID, int32_t size) const override;
+  AAX_Result GetParameterName(const char* parameterID, char* name, int32_t size) const override;
+  AAX_Result GetParameterNormalizedValue(const char* parameterID, double* value) const override;
+  // Without the host's automation nobody hears the request.
+  AAX_Result SetParameterNormalizedValue(const char* parameterID, double value) override;
+  // Stores the value, runs HandleParameterChange (source host, offset -1) and queues the
+  // value for the page. Host parameter thread, one thread at a time; lock-free.
+  AAX_Result UpdateParameterNormalizedValue(const char* parameterID, double value) override;
+
+  // The one state chunk, whose ID is the unique ID. Thread of the host's state calls.
+  AAX_Result GetNumberOfChunks(int32_t* count) const override;
+  AAX_Result GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkID) const override;
+  AAX_Result GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) override;
+  // Answers AAX_ERROR_INCORRECT_CHUNK_SIZE, writing nothing, when the state has outgrown
+  // the room the host made from the last size query.
+  AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) override;
+  AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
+  // Equal when every parameter value the stored state holds, as it would be stored, lies
+  // within 0.00001 of the current one, both in single precision.
+  AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk, AAX_CBoolean* isEqual) const override;
+  AAX_Result GetNumberOfChanges(int32_t* count) const override;
+
+  // The plain values a stored state holds, by parameter index, read without applying them;
+  // empty for a parameter it does not hold. The framework's version reads the binary
+  // parameter state. Thread of the host's state calls.
+  virtual std::vector<std::optional<double>> ReadStoredParameterValues(const IByteChunk& chunk) const;
+
+  // Also tells the host's controller, once there is one. Thread of the caller.
+  void ReportLatency(int samples) override;
+
+  // Whether the host's own bypass is on; any thread, lock-free.
+  bool IsMasterBypassed() const { return mMasterBypass.load(); }
+
+  // The editor's new size. When the plug-in has an editor and the size differs from the
+  // last one, the host's window is given it. User-interface thread, as are the getters.
+  void EditorResize(int width, int height);
+  int GetEditorWidth() const { return mEditorWidth; }
+  int GetEditorHeight() const { return mEditorHeight; }
+
+  // The user-interface timer's tick: sends the values the host set since the last tick to
+  // the page, oldest first, then runs HandleIdle. User-interface thread.
+  void OnTimer();
+
+  // The parameter index of an ID text "1" to "<count>", or -1. Any thread.
+  int ParamIdxFromID(const char* parameterID) const;
+
+protected:
+  // Raises the block size, with the reset notification, for a longer render call; then
+  // processes the block, or passes it through while the host's bypass is on.
+  // Audio thread.
+  void RenderAudio(const AAX_SIPlugRenderInfo& renderInfo) override;
+
+private:
+  struct PageValue
+  {
+    int paramIdx;
+    double plainValue;
+  };
+
+  void PassThrough(double** inputs, double** outputs, int nFrames) const;
+
+  AAX_IController* mController = nullptr;
+  AAX_IAutomationDelegate* mAutomation = nullptr;
+  std::atomic<bool> mMasterBypass{false};
+  SingleWriterRing<PageValue, kPageQueueEntries> mPageQueue;
+  // A value was dropped from the full queue; the next tick refreshes the whole page.
+  std::atomic<bool> mPageQueueOverflowed{false};
+  std::atomic<int32_t> mChunkChanges{0};
+  // The byte count of the last size query, the room the host made for the chunk.
+  std::atomic<int32_t> mChunkRoom{-1};
+  int mEditorWidth;
+  int mEditorHeight;
 };
 
 } // namespace iplug
