@@ -1,11 +1,144 @@
 #include "platform/iplug/vst3/iplug_vst3.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/vst3_sdk/ihost_application.h"
+#include "platform/vst3_sdk/utf16_text.h"
+
 namespace iplug
 {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+
+SpeakerArrangement ArrangementForChannels(int channels)
+{
+  if (channels == 1)
+    return SpeakerArr::kMono;
+  return (SpeakerArrangement{1} << channels) - 1;
+}
+
+} // namespace
+
 IPlugVST3::IPlugVST3(const InstanceInfo& info, const PluginConfiguration& config)
   : IPlugBase(info, config)
+  , mChannelIoPairs(ParseChannelIo(config.channelIoText))
 {
+  // Start on the widest configuration until the host chooses one.
+  const auto widest = std::max_element(mChannelIoPairs.begin(), mChannelIoPairs.end(),
+                                       [](const ChannelIoPair& a, const ChannelIoPair& b) {
+                                         return a.inputs + a.outputs < b.inputs + b.outputs;
+                                       });
+  if (widest != mChannelIoPairs.end() && widest->inputs <= kMaxBusChannels && widest->outputs <= kMaxBusChannels)
+  {
+    SpeakerArrangement input = ArrangementForChannels(widest->inputs);
+    SpeakerArrangement output = ArrangementForChannels(widest->outputs);
+    SingleComponentEffect::setBusArrangements(&input, 1, &output, 1);
+    SetConnectedChannels(ERoute::kInput, widest->inputs);
+    SetConnectedChannels(ERoute::kOutput, widest->outputs);
+  }
+}
+
+tresult IPlugVST3::initialize(FUnknown* context)
+{
+  const tresult result = SingleComponentEffect::initialize(context);
+  if (result != kResultOk)
+    return result;
+
+  if (IHostApplication* host = QueryInterface<IHostApplication>(context))
+  {
+    String128 name{};
+    if (host->getName(name) == kResultOk)
+      SetHost(Utf8FromUtf16(name, 128));
+    host->release();
+  }
+  if (getParameterCount() == 0)
+    ListParametersForController();
+  return kResultOk;
+}
+
+void IPlugVST3::ListParametersForController()
+{
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const IParam& param = *GetParam(i);
+    ParameterInfo info;
+    info.id = static_cast<ParamID>(i);
+    CopyUtf8ToUtf16Field(param.GetName(), info.title);
+    CopyUtf8ToUtf16Field(param.GetLabel(), info.units);
+    if (param.Stepped() && param.GetStep() > 0.0)
+      info.stepCount = static_cast<int32>(std::lround((param.GetMax() - param.GetMin()) / param.GetStep()));
+    info.defaultNormalizedValue = param.GetDefaultNormalized();
+    info.flags = (param.CanAutomate() ? ParameterInfo::kCanAutomate : 0) |
+                 (param.Type() == IParam::kTypeEnum ? ParameterInfo::kIsList : 0);
+    addParameter(info, param.GetNormalized());
+  }
+
+  ParameterInfo bypass;
+  bypass.id = kBypassParamId;
+  CopyUtf8ToUtf16Field("Host Bypass", bypass.title);
+  bypass.stepCount = 1;
+  bypass.flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass;
+  addParameter(bypass, mHostBypassed.load() ? 1.0 : 0.0);
+}
+
+tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                                      int32 numOuts)
+{
+  if (numIns != 1 || numOuts != 1 || !inputs || !outputs)
+    return kResultFalse;
+  const ChannelIoPair wanted{SpeakerArr::getChannelCount(inputs[0]), SpeakerArr::getChannelCount(outputs[0])};
+  if (wanted.inputs > kMaxBusChannels || wanted.outputs > kMaxBusChannels ||
+      std::find(mChannelIoPairs.begin(), mChannelIoPairs.end(), wanted) == mChannelIoPairs.end())
+    return kResultFalse;
+
+  SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+  SetConnectedChannels(ERoute::kInput, wanted.inputs);
+  SetConnectedChannels(ERoute::kOutput, wanted.outputs);
+  return kResultTrue;
+}
+
+tresult IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
+{
+  return symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
+}
+
+uint32 IPlugVST3::getLatencySamples()
+{
+  return static_cast<uint32>(std::max(GetLatency(), 0));
+}
+
+uint32 IPlugVST3::getTailSamples()
+{
+  return static_cast<uint32>(std::max(GetTailSize(), 0));
+}
+
+ParamValue IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
+{
+  if (id >= static_cast<ParamID>(NParams()) || std::isnan(valueNormalized))
+    return SingleComponentEffect::normalizedParamToPlain(id, valueNormalized);
+  const IParam& param = *GetParam(static_cast<int>(id));
+  return param.Constrain(IParam::ShapeLinear::ValueFromNormalized(param, std::clamp(valueNormalized, 0.0, 1.0)));
+}
+
+ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
+{
+  if (id >= static_cast<ParamID>(NParams()) || std::isnan(plainValue))
+    return SingleComponentEffect::plainParamToNormalized(id, plainValue);
+  const IParam& param = *GetParam(static_cast<int>(id));
+  return std::clamp(IParam::ShapeLinear::NormalizedFromValue(param, param.Constrain(plainValue)), 0.0, 1.0);
+}
+
+void IPlugVST3::ReportLatency(int samples)
+{
+  IPlugProcessor::ReportLatency(samples);
+  if (IComponentHandler* handler = getComponentHandler())
+    handler->restartComponent(kLatencyChanged);
 }
 
 } // namespace iplug

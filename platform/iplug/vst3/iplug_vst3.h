@@ -1,15 +1,76 @@
 #pragma once
 
+#include <atomic>
+#include <vector>
+
 #include "platform/iplug/iplug_base.h"
+#include "platform/iplug/vst3/channel_io.h"
+#include "platform/vst3_sdk/single_component_effect.h"
 
 namespace iplug
 {
 
-// The VST 3 format base: one object is the host's processor and edit controller.
-class IPlugVST3 : public IPlugBase
+// The VST 3 format base: one object is the host's component, audio processor and edit
+// controller. Parameter i is the host's parameter ID i; the wrapper adds a bypass
+// parameter of its own, which passes the audio through without the plug-in's processing
+// and which the component state carries after the plug-in's bytes.
+class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
 {
 public:
+  // Far above every parameter index, so it never meets one.
+  static constexpr Steinberg::Vst::ParamID kBypassParamId = 0x7FFF0000;
+  // Wider channel configurations are not offered to hosts.
+  static constexpr int kMaxBusChannels = 8;
+
   IPlugVST3(const InstanceInfo& info, const PluginConfiguration& config);
+
+  // Host set-up thread: takes the host's name for the host kind and lists the parameters,
+  // with the wrapper's bypass last, for the edit controller.
+  Steinberg::tresult initialize(Steinberg::FUnknown* context) override;
+
+  // Host set-up thread: one input and one output bus whose channel counts form a pair of
+  // the configuration's channel text; they become the connected channel counts.
+  Steinberg::tresult setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                        Steinberg::Vst::SpeakerArrangement* outputs,
+                                        Steinberg::int32 numOuts) override;
+  // Only 64-bit samples.
+  Steinberg::tresult canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
+  // Host set-up thread: takes the rate and the largest block, then the reset notification.
+  Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+  // Host set-up thread: switching processing off sends the reset notification.
+  Steinberg::tresult setProcessing(Steinberg::TBool state) override;
+  // Audio thread: applies the block's parameter changes, then processes the block (in
+  // slices of at most the block size) or, with the host's bypass on, passes it through.
+  Steinberg::tresult process(Steinberg::Vst::ProcessData& data) override;
+  // Any thread.
+  Steinberg::uint32 getLatencySamples() override;
+  Steinberg::uint32 getTailSamples() override;
+
+  // The parameters' own shapes; any thread.
+  Steinberg::Vst::ParamValue normalizedParamToPlain(Steinberg::Vst::ParamID id,
+                                                    Steinberg::Vst::ParamValue valueNormalized) override;
+  Steinberg::Vst::ParamValue plainParamToNormalized(Steinberg::Vst::ParamID id,
+                                                    Steinberg::Vst::ParamValue plainValue) override;
+
+  // Thread of the caller: stores the latency and asks the host to restart the component
+  // with the latency-changed flag.
+  void ReportLatency(int samples) override;
+
+  // Whether the host's bypass is on; any thread, lock-free.
+  bool IsHostBypassed() const { return mHostBypassed.load(); }
+
+protected:
+  // The component state: the plug-in's state chunk, then the bypass flag as a 4-byte
+  // little-endian word. The thread of the host's state call.
+  Steinberg::tresult loadComponentState(Steinberg::IBStream* state) override;
+  Steinberg::tresult saveComponentState(Steinberg::IBStream* state) override;
+
+private:
+  void ListParametersForController();
+  void ApplyParameterChanges(Steinberg::Vst::IParameterChanges& changes);
+
+  std::vector<ChannelIoPair> mChannelIoPairs;
+  std::atomic<bool> mHostBypassed{false};
 };
 
 } // namespace iplug

@@ -1,0 +1,88 @@
+// The VST 3 wrapper's component state: the plug-in's state chunk, then the bypass word.
+#include <algorithm>
+
+#include "platform/iplug/vst3/iplug_vst3.h"
+
+namespace iplug
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+
+// Hosts hand the state over in pieces of this size.
+constexpr int32 kStatePieceSize = 128;
+// Far beyond any state this framework writes; a stream that never ends stops here.
+constexpr int kMaxStateBytes = 64 * 1024 * 1024;
+
+// Reads the host's stream into chunk until a read delivers nothing. A read that reports
+// failure ends it and its bytes are dropped, except for hosts that report failure on
+// good reads.
+void CollectState(IBStream& state, bool ignoreFailedReads, IByteChunk& chunk)
+{
+  uint8 piece[kStatePieceSize];
+  while (chunk.Size() <= kMaxStateBytes - kStatePieceSize)
+  {
+    int32 delivered = 0;
+    const tresult result = state.read(piece, kStatePieceSize, &delivered);
+    delivered = std::clamp(delivered, 0, kStatePieceSize);
+    if (delivered == 0)
+      return;
+    if (result != kResultOk && !ignoreFailedReads)
+      return;
+    chunk.PutBytes(piece, delivered);
+  }
+}
+
+} // namespace
+
+tresult IPlugVST3::saveComponentState(IBStream* state)
+{
+  if (!state)
+    return kInvalidArgument;
+  IByteChunk chunk;
+  if (!WriteStateChunk(chunk))
+    return kResultFalse;
+
+  int32 written = 0;
+  if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
+    return kResultFalse;
+  uint8 bypassWord[4] = {static_cast<uint8>(mHostBypassed.load() ? 1 : 0), 0, 0, 0};
+  if (state->write(bypassWord, sizeof bypassWord, &written) != kResultOk || written != sizeof bypassWord)
+    return kResultFalse;
+  return kResultOk;
+}
+
+tresult IPlugVST3::loadComponentState(IBStream* state)
+{
+  if (!state)
+    return kInvalidArgument;
+  IByteChunk chunk;
+  CollectState(*state, GetHost() == kHostWaveLab, chunk);
+
+  const int position = ReadStateChunk(chunk, 0);
+  // The state did not end where a bypass word could follow.
+  if (position < 0)
+    return kResultFalse;
+  state->seek(position, IBStream::kIBSeekSet);
+
+  uint8 bypassBytes[4] = {};
+  int32 delivered = 0;
+  const tresult result = state->read(bypassBytes, sizeof bypassBytes, &delivered);
+  if (result != kResultOk)
+    return kResultFalse;
+  // Only the bytes the stream delivered count; the word starts at 0.
+  std::fill(bypassBytes + std::clamp(delivered, 0, 4), bypassBytes + 4, uint8{0});
+  const auto bypassWord = static_cast<int32>(uint32{bypassBytes[0]} | uint32{bypassBytes[1]} << 8 |
+                                             uint32{bypassBytes[2]} << 16 | uint32{bypassBytes[3]} << 24);
+
+  for (int i = 0; i < NParams(); ++i)
+    setParamNormalized(static_cast<ParamID>(i), GetParam(i)->GetNormalized());
+  setParamNormalized(kBypassParamId, static_cast<ParamValue>(bypassWord));
+  RefreshPageParameters();
+  return kResultOk;
+}
+
+} // namespace iplug

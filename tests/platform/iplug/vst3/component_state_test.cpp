@@ -1,0 +1,263 @@
+// The plug-in's VST 3 component state: what a host stores and what a restore does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/vst3_sdk/memory_stream.h"
+#include "platform/vst3_sdk/parameter_changes.h"
+#include "plugin/create_plugin_instance.h"
+#include "plugin/talvik_quorvel.h"
+#include "tests/platform/iplug/vst3/hosted_instance.h"
+#include "tests/platform/iplug/vst3/scripted_stream.h"
+
+namespace
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using talvik::testing::ScriptedStream;
+using Bytes = std::vector<uint8>;
+
+class HostedPlugin : public talvik::testing::HostedInstance<TalvikQuorvel>
+{
+public:
+  explicit HostedPlugin(const std::string& hostName = "Test Host")
+    : HostedInstance(CreatePluginInstance(iplug::InstanceInfo{}), hostName)
+  {
+  }
+
+  // The host's bypass, delivered with a process call as hosts deliver it.
+  void SetHostBypass(bool on)
+  {
+    ParameterChanges changes(1, 1);
+    int32 index = 0;
+    changes.addParameterData(iplug::IPlugVST3::kBypassParamId, index)->addPoint(0, on ? 1.0 : 0.0, index);
+    ProcessData data;
+    data.inputParameterChanges = &changes;
+    processor()->process(data);
+  }
+
+  Bytes SaveState()
+  {
+    MemoryStream stream;
+    EXPECT_EQ(component()->getState(&stream), kResultOk);
+    return stream.bytes();
+  }
+
+  double Value(int paramIdx) const { return plugin->GetParam(paramIdx)->Value(); }
+  ParamValue ControllerValue(ParamID id) const { return controller()->getParamNormalized(id); }
+};
+
+// The state a plug-in with these values and the host's bypass on writes.
+Bytes StateWithChangedValues()
+{
+  HostedPlugin source;
+  source.plugin->GetParam(kParamInput)->Set(-6.0);
+  source.plugin->GetParam(kParamDist)->Set(0.8);
+  source.plugin->GetParam(kParamModType)->Set(kModTypeVavezaZor);
+  source.plugin->GetParam(kParamLessShrill)->Set(1.0);
+  source.plugin->GetParam(kParamOversampling)->Set(kOversampling8x);
+  source.plugin->GetParam(kParamDryWet)->Set(50.0);
+  source.SetHostBypass(true);
+  return source.SaveState();
+}
+
+const std::vector<std::string> kChangedValuesOnThePage = {
+  "SPVFD(0, 0.300000)", "SPVFD(1, 0.500000)", "SPVFD(2, 0.500000)", "SPVFD(3, 0.800000)",
+  "SPVFD(4, 1.000000)", "SPVFD(5, 1.000000)", "SPVFD(6, 1.000000)", "SPVFD(7, 1.000000)",
+  "SPVFD(8, 0.000000)", "SPVFD(9, 0.600000)", "SPVFD(10, 0.500000)",
+};
+
+void AppendDouble(Bytes& bytes, double value)
+{
+  uint8 raw[8];
+  std::memcpy(raw, &value, sizeof raw);  // little-endian on every supported target
+  bytes.insert(bytes.end(), raw, raw + sizeof raw);
+}
+
+TEST(ComponentStateTest, AFreshPluginWritesItsStateChunkThenBypassOff)
+{
+  HostedPlugin hosted;
+  const Bytes state = hosted.SaveState();
+  ASSERT_EQ(state.size(), 395u);
+
+  iplug::IByteChunk chunk;
+  hosted.plugin->WriteStateChunk(chunk);
+  ASSERT_EQ(chunk.Size(), 391);
+  EXPECT_EQ(Bytes(state.begin(), state.begin() + 391), Bytes(chunk.GetData(), chunk.GetData() + 391));
+  EXPECT_EQ(Bytes(state.begin() + 391, state.end()), (Bytes{0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST(ComponentStateTest, TheHostsBypassIsTheLastWord)
+{
+  HostedPlugin hosted;
+  hosted.SetHostBypass(true);
+  const Bytes state = hosted.SaveState();
+  EXPECT_EQ(Bytes(state.end() - 4, state.end()), (Bytes{0x01, 0x00, 0x00, 0x00}));
+}
+
+TEST(ComponentStateTest, AStreamThatTakesNothingGetsFalse)
+{
+  HostedPlugin hosted;
+  ScriptedStream refusing({}, ScriptedStream::kNeverFails);
+  EXPECT_EQ(hosted.component()->getState(&refusing), kResultFalse);
+  EXPECT_EQ(hosted.component()->getState(nullptr), kInvalidArgument);
+}
+
+TEST(ComponentStateTest, RestoringAppliesTheValuesAndTheBypassAndRefreshesThePage)
+{
+  const Bytes state = StateWithChangedValues();
+  HostedPlugin target;
+  MemoryStream stream(state);
+
+  ASSERT_EQ(target.component()->setState(&stream), kResultOk);
+  EXPECT_EQ(target.Value(kParamInput), -6.0);
+  EXPECT_EQ(target.Value(kParamDist), 0.8);
+  EXPECT_EQ(target.Value(kParamModType), kModTypeVavezaZor);
+  EXPECT_EQ(target.Value(kParamLessShrill), 1.0);
+  EXPECT_EQ(target.Value(kParamOversampling), kOversampling8x);
+  EXPECT_EQ(target.Value(kParamDryWet), 50.0);
+  for (int i = 0; i < kParameterCount; ++i)
+    EXPECT_EQ(target.ControllerValue(static_cast<ParamID>(i)), target.plugin->GetParam(i)->GetNormalized()) << i;
+  EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0);
+  // The processor follows the host's bypass only when the parameter reaches it with audio.
+  EXPECT_FALSE(target.plugin->IsHostBypassed());
+  EXPECT_EQ(target.view.scripts, kChangedValuesOnThePage);
+}
+
+TEST(ComponentStateTest, TheBinaryParameterStateIsReadAndTheBypassWordFollowsIt)
+{
+  const double values[kParameterCount] = {3.0, 0.25, 0.75, 0.6, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0};
+  Bytes state;
+  for (double value : values)
+    AppendDouble(state, value);
+  // 3.0 begins with four zero bytes: a length of 0 starts no state chunk.
+  ASSERT_EQ(state.size(), 88u);
+  state.insert(state.end(), {0x01, 0x00, 0x00, 0x00});
+  HostedPlugin target;
+  MemoryStream stream(state);
+
+  ASSERT_EQ(target.component()->setState(&stream), kResultOk);
+  for (int i = 0; i < kParameterCount; ++i)
+    EXPECT_EQ(target.Value(i), values[i]) << i;
+  EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0);
+  EXPECT_EQ(target.view.scripts.size(), 11u);
+}
+
+TEST(ComponentStateTest, AValueThatIsNotANumberGivesThatParameterItsDefault)
+{
+  Bytes state;
+  for (int i = 0; i < kParameterCount; ++i)
+    AppendDouble(state, i == kParamModType || i == kParamDryWet ? std::nan("") : 1.0);
+  state.insert(state.end(), {0x00, 0x00, 0x00, 0x00});
+  HostedPlugin target;
+  MemoryStream stream(state);
+
+  ASSERT_EQ(target.component()->setState(&stream), kResultOk);
+  EXPECT_EQ(target.Value(kParamModType), kModTypeStandard);
+  EXPECT_EQ(target.Value(kParamDryWet), 100.0);
+  EXPECT_EQ(target.Value(kParamDist), 1.0);
+}
+
+TEST(ComponentStateTest, AStreamEndingAfterTheStateChunkAppliesTheValues)
+{
+  Bytes chunkOnly = StateWithChangedValues();
+  chunkOnly.resize(391);
+  struct Case
+  {
+    const char* what;
+    ScriptedStream::FailureRule rule;
+    tresult result;
+  };
+  const Case cases[] = {
+    {"a read of nothing succeeds", ScriptedStream::kNeverFails, kResultOk},
+    {"a read of nothing fails", ScriptedStream::kFailsEmptyReads, kResultFalse},
+  };
+  for (const Case& c : cases)
+  {
+    HostedPlugin target;
+    target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0);
+    ScriptedStream stream(chunkOnly, c.rule);
+
+    EXPECT_EQ(target.component()->setState(&stream), c.result) << c.what;
+    EXPECT_EQ(target.Value(kParamDist), 0.8) << c.what;
+    EXPECT_EQ(stream.seeks, std::vector<int64>{391}) << c.what;
+    if (c.result == kResultOk)
+    {
+      // The word stays 0: bypass off, and the page sees every value.
+      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 0.0) << c.what;
+      EXPECT_EQ(target.ControllerValue(kParamDist), 0.8) << c.what;
+      EXPECT_EQ(target.view.scripts, kChangedValuesOnThePage) << c.what;
+    }
+    else
+    {
+      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0) << c.what;
+      EXPECT_EQ(target.ControllerValue(kParamDist), 0.0) << c.what;
+      EXPECT_TRUE(target.view.scripts.empty()) << c.what;
+    }
+  }
+}
+
+TEST(ComponentStateTest, OnlyWaveLabKeepsTheBytesOfAReadThatReportsFailure)
+{
+  const Bytes state = StateWithChangedValues();
+  struct Case
+  {
+    std::string host;
+    bool applied;
+  };
+  const Case cases[] = {
+    {"WaveLab Pro 12", true},
+    {"WaveLab Elements 12", false},
+    {"Cubase 13", false},
+  };
+  for (const Case& c : cases)
+  {
+    HostedPlugin target(c.host);
+    // The fourth piece brings the last 11 bytes and reports failure for coming up short.
+    ScriptedStream stream(state, ScriptedStream::kFailsShortReads);
+    const tresult result = target.component()->setState(&stream);
+    if (c.applied)
+    {
+      EXPECT_EQ(result, kResultOk) << c.host;
+      EXPECT_EQ(target.Value(kParamDist), 0.8) << c.host;
+      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0) << c.host;
+    }
+    else
+    {
+      EXPECT_NE(target.Value(kParamDist), 0.8) << c.host;
+    }
+  }
+}
+
+TEST(ComponentStateTest, TheStateIsReadInPiecesOfAtMost128Bytes)
+{
+  HostedPlugin target;
+  ScriptedStream stream(StateWithChangedValues(), ScriptedStream::kNeverFails);
+  ASSERT_EQ(target.component()->setState(&stream), kResultOk);
+  // Four pieces bring the 395 bytes, a fifth nothing; then the bypass word.
+  EXPECT_EQ(stream.requestedReads, (std::vector<int32>{128, 128, 128, 128, 128, 4}));
+}
+
+TEST(ComponentStateTest, AStateThatEndsInsideTheBinaryValuesLooksForNoBypassWord)
+{
+  Bytes state;
+  for (double value : {6.0, 0.1, 0.2, 0.3, 0.0})
+    AppendDouble(state, value);
+  HostedPlugin target;
+  ScriptedStream stream(state, ScriptedStream::kNeverFails);
+
+  EXPECT_EQ(target.component()->setState(&stream), kResultFalse);
+  EXPECT_EQ(target.Value(kParamInput), 6.0);
+  EXPECT_EQ(target.Value(kParamAnalogEmulation), 0.0);
+  EXPECT_EQ(target.Value(kParamAnalogHiss), 0.0);  // its bytes were missing
+  EXPECT_EQ(target.Value(kParamDryWet), 100.0);    // untouched
+  EXPECT_TRUE(stream.seeks.empty());
+  EXPECT_TRUE(target.view.scripts.empty());
+  EXPECT_EQ(target.component()->setState(nullptr), kInvalidArgument);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/vst3_sdk/host_application.h"
+#include "platform/vst3_sdk/iaudio_processor.h"
+#include "platform/vst3_sdk/icomponent.h"
+#include "platform/vst3_sdk/iedit_controller.h"
+#include "tests/platform/iplug/vst3/recording_web_view.h"
+
+namespace talvik::testing
+{
+
+// The host's component handler, keeping every restart request.
+class RecordingComponentHandler final : public Steinberg::Vst::IComponentHandler
+{
+public:
+  Steinberg::tresult queryInterface(Steinberg::FIDString, void** obj) override
+  {
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+  }
+  Steinberg::uint32 addRef() override { return 1; }
+  Steinberg::uint32 release() override { return 1; }
+  Steinberg::tresult restartComponent(Steinberg::int32 flags) override
+  {
+    restartFlags.push_back(flags);
+    return Steinberg::kResultOk;
+  }
+
+  std::vector<Steinberg::int32> restartFlags;
+};
+
+// A plug-in object as a host holds it: initialized with a named host, given a component
+// handler and a recording browser view; terminated and released at the end, which
+// destroys it.
+template <typename Plugin>
+class HostedInstance
+{
+public:
+  HostedInstance(Plugin* made, const std::string& hostName)
+    : plugin(made), host(hostName)
+  {
+    plugin->AttachWebView(&view);
+    component()->initialize(&host);
+    controller()->setComponentHandler(&handler);
+  }
+  ~HostedInstance()
+  {
+    component()->terminate();
+    plugin->release();
+  }
+
+  HostedInstance(const HostedInstance&) = delete;
+  HostedInstance& operator=(const HostedInstance&) = delete;
+
+  Steinberg::Vst::IComponent* component() const { return plugin; }
+  Steinberg::Vst::IAudioProcessor* processor() const { return plugin; }
+  Steinberg::Vst::IEditController* controller() const { return plugin; }
+
+  Plugin* plugin;
+  Steinberg::Vst::HostApplication host;
+  RecordingComponentHandler handler;
+  RecordingWebView view;
+};
+
+} // namespace talvik::testing

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/vst3_sdk/memory_stream.h"
+#include "platform/vst3_sdk/utf16_text.h"
+#include "tests/platform/iplug/vst3/hook_recording_plugin.h"
+#include "tests/platform/iplug/vst3/hosted_instance.h"
+
+namespace
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using talvik::testing::HookRecordingPlugin;
+using talvik::testing::HostedInstance;
+
+TEST(WrapperObjectTest, EveryInterfaceIsTheSameObjectAndTheLastReleaseDestroysIt)
+{
+  bool destroyed = false;
+  auto* plugin = new HookRecordingPlugin(&destroyed);
+  FUnknown* identity = QueryInterface<FUnknown>(static_cast<IComponent*>(plugin));
+  ASSERT_NE(identity, nullptr);
+
+  struct Case
+  {
+    InterfaceId id;
+    void* expected;
+    FUnknown* face;
+  };
+  const Case cases[] = {
+    {IComponent::iid, static_cast<IComponent*>(plugin), static_cast<IComponent*>(plugin)},
+    {IPluginBase::iid, static_cast<IPluginBase*>(static_cast<IComponent*>(plugin)), static_cast<IComponent*>(plugin)},
+    {IAudioProcessor::iid, static_cast<IAudioProcessor*>(plugin), static_cast<IAudioProcessor*>(plugin)},
+    {IEditController::iid, static_cast<IEditController*>(plugin), static_cast<IEditController*>(plugin)},
+  };
+  for (const Case& c : cases)
+  {
+    void* found = nullptr;
+    ASSERT_EQ(identity->queryInterface(c.id.data(), &found), kResultOk);
+    EXPECT_EQ(found, c.expected);
+    FUnknown* viaFace = QueryInterface<FUnknown>(c.face);
+    EXPECT_EQ(viaFace, identity);
+    viaFace->release();
+    identity->release();  // the reference the first query added
+  }
+
+  void* missing = reinterpret_cast<void*>(0x1);
+  const InterfaceId unknown = MakeInterfaceId(1, 2, 3, 4);
+  EXPECT_EQ(identity->queryInterface(unknown.data(), &missing), kNoInterface);
+  EXPECT_EQ(missing, nullptr);
+
+  EXPECT_EQ(identity->release(), 1u);
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(plugin->release(), 0u);
+  EXPECT_TRUE(destroyed);
+}
+
+class WrapperHostTest : public ::testing::Test
+{
+protected:
+  HostedInstance<HookRecordingPlugin> hosted{new HookRecordingPlugin, "Test Host"};
+  HookRecordingPlugin& plugin = *hosted.plugin;
+};
+
+TEST_F(WrapperHostTest, TheControllerListsTheParametersAndTheWrappersBypassLast)
+{
+  struct Expected
+  {
+    ParamID id;
+    std::string title;
+    std::string units;
+    int32 stepCount;
+    ParamValue defaultNormalized;
+    int32 flags;
+  };
+  const Expected expected[] = {
+    {0, "Gain", "dB", 0, 0.5, ParameterInfo::kCanAutomate},
+    {1, "Mode", "", 2, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsList},
+    {2, "Switch", "", 1, 0.0, ParameterInfo::kCanAutomate},
+    {iplug::IPlugVST3::kBypassParamId, "Host Bypass", "", 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass},
+  };
+  ASSERT_EQ(hosted.controller()->getParameterCount(), 4);
+  for (int32 i = 0; i < 4; ++i)
+  {
+    ParameterInfo info;
+    ASSERT_EQ(hosted.controller()->getParameterInfo(i, info), kResultOk);
+    EXPECT_EQ(info.id, expected[i].id);
+    EXPECT_EQ(Utf8FromUtf16(info.title, 128), expected[i].title);
+    EXPECT_EQ(Utf8FromUtf16(info.units, 128), expected[i].units);
+    EXPECT_EQ(info.stepCount, expected[i].stepCount) << expected[i].title;
+    EXPECT_EQ(info.defaultNormalizedValue, expected[i].defaultNormalized) << expected[i].title;
+    EXPECT_EQ(info.flags, expected[i].flags) << expected[i].title;
+    EXPECT_EQ(hosted.controller()->getParamNormalized(info.id), expected[i].defaultNormalized);
+  }
+  ParameterInfo info;
+  EXPECT_EQ(hosted.controller()->getParameterInfo(4, info), kInvalidArgument);
+}
+
+TEST_F(WrapperHostTest, ConversionsFollowEachParametersRangeAndSteps)
+{
+  IEditController& controller = *hosted.controller();
+  EXPECT_DOUBLE_EQ(controller.normalizedParamToPlain(HookRecordingPlugin::kGain, 0.25), 2.5);
+  EXPECT_DOUBLE_EQ(controller.plainParamToNormalized(HookRecordingPlugin::kGain, 7.5), 0.75);
+  EXPECT_EQ(controller.plainParamToNormalized(HookRecordingPlugin::kGain, 20.0), 1.0);
+  EXPECT_EQ(controller.normalizedParamToPlain(HookRecordingPlugin::kMode, 0.4), 1.0);
+  EXPECT_EQ(controller.normalizedParamToPlain(HookRecordingPlugin::kMode, 0.8), 2.0);
+  EXPECT_EQ(controller.plainParamToNormalized(HookRecordingPlugin::kMode, 1.0), 0.5);
+  EXPECT_EQ(controller.normalizedParamToPlain(iplug::IPlugVST3::kBypassParamId, 1.0), 1.0);
+}
+
+TEST_F(WrapperHostTest, ControllerValuesAreHeldWithinTheRange)
+{
+  IEditController& controller = *hosted.controller();
+  EXPECT_EQ(controller.setParamNormalized(HookRecordingPlugin::kGain, 1.5), kResultOk);
+  EXPECT_EQ(controller.getParamNormalized(HookRecordingPlugin::kGain), 1.0);
+  EXPECT_EQ(controller.setParamNormalized(HookRecordingPlugin::kGain, std::numeric_limits<double>::quiet_NaN()),
+            kInvalidArgument);
+  EXPECT_EQ(controller.getParamNormalized(HookRecordingPlugin::kGain), 1.0);
+  EXPECT_EQ(controller.setParamNormalized(77, 0.5), kInvalidArgument);
+  EXPECT_EQ(controller.getParamNormalized(77), 0.0);
+}
+
+TEST_F(WrapperHostTest, TheControllersOwnStateCallsDoNothing)
+{
+  MemoryStream incoming({1, 2, 3, 4, 5, 6, 7, 8});
+  plugin.GetParam(HookRecordingPlugin::kGain)->Set(1.0);
+  EXPECT_EQ(hosted.controller()->setComponentState(&incoming), kResultOk);
+  EXPECT_EQ(hosted.controller()->setState(&incoming), kResultOk);
+  int64 position = -1;
+  incoming.tell(&position);
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(plugin.GetParam(HookRecordingPlugin::kGain)->Value(), 1.0);
+  EXPECT_TRUE(plugin.hooks.empty());
+
+  MemoryStream outgoing;
+  EXPECT_EQ(hosted.controller()->getState(&outgoing), kResultOk);
+  EXPECT_TRUE(outgoing.bytes().empty());
+}
+
+TEST_F(WrapperHostTest, BusArrangementsFollowTheChannelPairs)
+{
+  // Stereo until the host chooses.
+  EXPECT_EQ(plugin.CountConnectedChannels(iplug::IPlugProcessor::ERoute::kInput), 2);
+
+  struct Case
+  {
+    SpeakerArrangement input;
+    SpeakerArrangement output;
+    bool accepted;
+    int connected;  // afterwards, both ways
+  };
+  const SpeakerArrangement surround = 0x3F;
+  const Case cases[] = {
+    {SpeakerArr::kMono, SpeakerArr::kMono, true, 1},
+    {SpeakerArr::kMono, SpeakerArr::kStereo, false, 1},
+    {SpeakerArr::kStereo, SpeakerArr::kStereo, true, 2},
+    {surround, surround, false, 2},
+    {SpeakerArr::kEmpty, SpeakerArr::kEmpty, false, 2},
+  };
+  for (Case c : cases)
+  {
+    EXPECT_EQ(hosted.processor()->setBusArrangements(&c.input, 1, &c.output, 1) == kResultTrue, c.accepted);
+    EXPECT_EQ(plugin.CountConnectedChannels(iplug::IPlugProcessor::ERoute::kInput), c.connected);
+    EXPECT_EQ(plugin.CountConnectedChannels(iplug::IPlugProcessor::ERoute::kOutput), c.connected);
+    SpeakerArrangement now = 0;
+    hosted.processor()->getBusArrangement(kOutput, 0, now);
+    EXPECT_EQ(SpeakerArr::getChannelCount(now), c.connected);
+  }
+  SpeakerArrangement stereo = SpeakerArr::kStereo;
+  EXPECT_EQ(hosted.processor()->setBusArrangements(&stereo, 2, &stereo, 1), kResultFalse);
+}
+
+TEST_F(WrapperHostTest, ALatencyReportAsksTheHostToRestartEveryTime)
+{
+  plugin.ReportLatency(5);
+  plugin.ReportLatency(5);
+  EXPECT_EQ(hosted.processor()->getLatencySamples(), 5u);
+  EXPECT_EQ(hosted.handler.restartFlags, (std::vector<int32>{kLatencyChanged, kLatencyChanged}));
+
+  hosted.controller()->setComponentHandler(nullptr);
+  plugin.ReportLatency(0);
+  EXPECT_EQ(hosted.processor()->getLatencySamples(), 0u);
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 2u);
+}
+
+TEST_F(WrapperHostTest, TheTailIsReportedWhenTheHostAsks)
+{
+  EXPECT_EQ(hosted.processor()->getTailSamples(), 0u);
+  plugin.SetTailSize(0xFFFFFF);
+  EXPECT_EQ(hosted.processor()->getTailSamples(), 16777215u);
+}
+
+TEST(WrapperHostKindTest, TheHostKindComesFromTheHostsName)
+{
+  struct Case
+  {
+    std::string name;
+    iplug::EHost kind;
+  };
+  const Case cases[] = {
+    {"Cubase 13", iplug::kHostCubase},
+    {"Logic Pro", iplug::kHostLogic},
+    {"WaveLab Pro 12", iplug::kHostWaveLab},
+    {"WaveLab Elements 12", iplug::kHostWaveLabElements},
+    {"REAPER", iplug::kHostReaper},
+    {"Some Host", iplug::kHostUnknown},
+  };
+  for (const Case& c : cases)
+  {
+    HostedInstance<HookRecordingPlugin> hosted(new HookRecordingPlugin, c.name);
+    EXPECT_EQ(hosted.plugin->GetHost(), c.kind) << c.name;
+    EXPECT_EQ(hosted.plugin->GetHostName(), c.name);
+  }
+
+  auto* plugin = new HookRecordingPlugin;
+  static_cast<IComponent*>(plugin)->initialize(nullptr);
+  EXPECT_EQ(plugin->GetHost(), iplug::kHostUninit);
+  plugin->release();
+}
+
+} // namespace
