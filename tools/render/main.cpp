@@ -173,13 +173,13 @@ int main(int argc, char** argv)
   std::unique_ptr<RenderPlugin> plugin = LoadRenderPlugin(error);
   if (!plugin)
     Fail("cannot load the plug-in: " + error);
+  plugin->Prepare(input.sampleRate, options.blockSize, input.channelCount);
+  // A project's state first, then a preset over it, then single settings over both.
   if (options.stateInPath && !plugin->RestoreState(ReadBytes(*options.stateInPath), error))
     Fail("cannot restore the state in " + *options.stateInPath + ": " + error);
   if (options.presetPath && !plugin->LoadPreset(*options.presetPath, error))
     Fail("cannot apply the preset " + *options.presetPath + ": " + error);
   ApplySettings(*plugin, options);
-
-  plugin->Prepare(input.sampleRate, options.blockSize, input.channelCount);
 
   // Whole blocks; the first block brings the plug-in up to date, so its latency is known
   // only after it.

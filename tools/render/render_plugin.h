@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The plug-in as the render drives it: one instance, set up like a host sets it up.
-// One thread.
+// The plug-in as the render drives it: one instance, set up like a host sets it up,
+// then given its state, preset and settings. One thread.
 class RenderPlugin
 {
 public:

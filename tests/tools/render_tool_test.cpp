@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "plugin/create_plugin_instance.h"
+#include "plugin/talvik_quorvel.h"
+#include "tests/support/temporary_data_home.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct ToolRun
+{
+  int exitCode;
+  std::string output;
+};
+
+// Runs the render tool with the arguments, its standard output and error together.
+ToolRun Render(const std::string& arguments)
+{
+  const std::string command = std::string("\"") + TALVIK_RENDER_PATH + "\" " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe))
+    output += buffer;
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Quoted(const fs::path& path)
+{
+  return "\"" + path.string() + "\"";
+}
+
+struct Audio
+{
+  int rate = 0;
+  int channels = 0;
+  std::vector<float> interleaved;
+};
+
+void WriteWav(const fs::path& path, const Audio& audio)
+{
+  SF_INFO info{};
+  info.samplerate = audio.rate;
+  info.channels = audio.channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  sf_writef_float(file, audio.interleaved.data(), static_cast<sf_count_t>(audio.interleaved.size() / audio.channels));
+  sf_close(file);
+}
+
+Audio ReadWav(const fs::path& path)
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file)
+    return {};
+  Audio audio{info.samplerate, info.channels, std::vector<float>(static_cast<size_t>(info.frames * info.channels))};
+  sf_readf_float(file, audio.interleaved.data(), info.frames);
+  sf_close(file);
+  return audio;
+}
+
+Audio Sine(int rate, int channels, double seconds, double frequency)
+{
+  Audio audio{rate, channels, {}};
+  const int frames = static_cast<int>(seconds * rate);
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      audio.interleaved.push_back(static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * frequency * i / rate)));
+  return audio;
+}
+
+class RenderToolTest : public ::testing::Test
+{
+protected:
+  talvik::testing::TemporaryDataHome home;
+  fs::path folder = home.Path();
+};
+
+TEST_F(RenderToolTest, FullyDryWithoutOversamplingGivesTheInputBack)
+{
+  const Audio input = Sine(44100, 2, 0.5, 440);
+  WriteWav(folder / "in.wav", input);
+  const ToolRun run = Render("--set \"Oversampling=0\" --set \"Dry / Wet=0\" --block 100 " + Quoted(folder / "in.wav") +
+                         " " + Quoted(folder / "out.wav"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("reported latency: 0 samples"), std::string::npos) << run.output;
+  const Audio output = ReadWav(folder / "out.wav");
+  EXPECT_EQ(output.rate, 44100);
+  EXPECT_EQ(output.channels, 2);
+  EXPECT_EQ(output.interleaved, input.interleaved);
+}
+
+TEST_F(RenderToolTest, CompensationLinesTheOversampledOutputUpWithTheInput)
+{
+  const Audio input = Sine(48000, 1, 0.5, 1000);
+  WriteWav(folder / "in.wav", input);
+  const std::string files = Quoted(folder / "in.wav") + " " + Quoted(folder / "out.wav");
+  ASSERT_EQ(Render("--set \"Oversampling=1\" --set \"Dry / Wet=0\" " + files).exitCode, 0);
+  const Audio aligned = ReadWav(folder / "out.wav");
+  ASSERT_EQ(aligned.interleaved.size(), input.interleaved.size());
+  double worst = 0.0;
+  for (size_t i = 4800; i < input.interleaved.size(); ++i)
+    worst = std::max(worst, std::fabs(static_cast<double>(aligned.interleaved[i] - input.interleaved[i])));
+  EXPECT_LT(worst, 0.02) << "within about 0.1 sample of the input at 1 kHz";
+
+  ASSERT_EQ(Render("--no-compensation --set \"Oversampling=1\" --set \"Dry / Wet=0\" " + files).exitCode, 0);
+  const Audio raw = ReadWav(folder / "out.wav");
+  EXPECT_EQ(raw.interleaved.size(), input.interleaved.size() + 5);
+}
+
+TEST_F(RenderToolTest, RefusesWhatItCannotDo)
+{
+  WriteWav(folder / "in.wav", Sine(48000, 1, 0.1, 100));
+  WriteWav(folder / "surround.wav", Sine(48000, 3, 0.1, 100));
+  const std::string in = Quoted(folder / "in.wav");
+  const std::string out = Quoted(folder / "out.wav");
+  const struct
+  {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+    {"--set Drive=1 " + in + " " + out, "\"Dry / Wet\""},
+    {"--set Dist=much " + in + " " + out, "is not a number"},
+    {"--set Dist " + in + " " + out, "NAME=VALUE"},
+    {"--block 0 " + in + " " + out, "--block"},
+    {in + " " + in, "refusing to write over the input"},
+    {Quoted(folder / "surround.wav") + " " + out, "only mono and stereo"},
+    {Quoted(folder / "missing.wav") + " " + out, "cannot read"},
+    {in, "one INPUT and one OUTPUT"},
+    {"--preset " + Quoted(folder / "in.wav") + " " + in + " " + out, "does not begin with \"CcnK\""},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Render(c.arguments);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(folder / "out.wav"));
+}
+
+std::string ReadText(const fs::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_F(RenderToolTest, PresetsAndStatesCarryTheSettings)
+{
+  {
+    std::unique_ptr<TalvikQuorvel> plugin(CreatePluginInstance(iplug::InstanceInfo{}));
+    plugin->GetParam(kParamDist)->Set(0.75);
+    plugin->GetParam(kParamModType)->Set(2);
+    ASSERT_TRUE(plugin->SavePresetFile((folder / "Heavy.fxp").c_str()));
+  }
+  WriteWav(folder / "in.wav", Sine(48000, 2, 0.2, 200));
+  const std::string files = Quoted(folder / "in.wav") + " " + Quoted(folder / "out.wav");
+  ASSERT_EQ(Render("--preset " + Quoted(folder / "Heavy.fxp") + " --set Tone=0.25 --state-out " +
+                   Quoted(folder / "state.bin") + " " + files)
+              .exitCode,
+            0);
+  const std::string state = ReadText(folder / "state.bin");
+  EXPECT_NE(state.find(R"({"name":"Dist","value":0.75})"), std::string::npos) << state;
+  EXPECT_NE(state.find(R"({"name":"Mod Type","value":2.0})"), std::string::npos);
+  EXPECT_NE(state.find(R"({"name":"Tone","value":0.25})"), std::string::npos);
+
+  // The saved state, restored, is saved again unchanged.
+  ASSERT_EQ(Render("--state-in " + Quoted(folder / "state.bin") + " --state-out " + Quoted(folder / "again.bin") +
+                   " " + files)
+              .exitCode,
+            0);
+  EXPECT_EQ(ReadText(folder / "again.bin"), state);
+}
+
+} // namespace
