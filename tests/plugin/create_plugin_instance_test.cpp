@@ -8,44 +8,7 @@
 #include <vector>
 
 #include "tests/plugin/plugin_fixture.h"
-
-// Test-only allocation seam: the plug-in object is the only allocation of its size, so
-// arming it makes that allocation fail or pause, as a failing or slow construction would.
-namespace
-{
-std::atomic<bool> gFailPluginAllocation{false};
-std::atomic<bool> gPausePluginAllocation{false};
-std::atomic<bool> gPluginAllocationPaused{false};
-std::atomic<bool> gResumePluginAllocation{false};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  if (size == sizeof(TalvikQuorvel))
-  {
-    if (gFailPluginAllocation.exchange(false))
-      throw std::bad_alloc();
-    if (gPausePluginAllocation.exchange(false))
-    {
-      gPluginAllocationPaused = true;
-      while (!gResumePluginAllocation)
-        std::this_thread::yield();
-    }
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size))
-    return memory;
-  throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-  std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-  std::free(memory);
-}
+#include "tests/support/allocation_seam.h"
 
 namespace
 {
@@ -61,7 +24,7 @@ TEST(CreatePluginInstanceTest, MakesADistinctObjectEachTime)
 
 TEST(CreatePluginInstanceTest, AFailedConstructionLeavesTheLockFree)
 {
-  gFailPluginAllocation = true;
+  talvik::testing::FailNextAllocationOfSize(sizeof(TalvikQuorvel));
   EXPECT_THROW(CreatePluginInstance(iplug::InstanceInfo{}), std::bad_alloc);
 
   std::atomic<bool> lockWasFree{false};
@@ -77,12 +40,10 @@ TEST(CreatePluginInstanceTest, AFailedConstructionLeavesTheLockFree)
 
 TEST(CreatePluginInstanceTest, TheLockIsHeldForTheWholeConstruction)
 {
-  gResumePluginAllocation = false;
-  gPluginAllocationPaused = false;
-  gPausePluginAllocation = true;
+  talvik::testing::PauseNextAllocationOfSize(sizeof(TalvikQuorvel));
   std::unique_ptr<TalvikQuorvel> made;
   std::thread creator([&] { made = talvik::testing::MakePlugin(); });
-  while (!gPluginAllocationPaused)
+  while (!talvik::testing::AllocationPaused())
     std::this_thread::yield();
 
   std::atomic<bool> lockWasFree{true};
@@ -94,7 +55,7 @@ TEST(CreatePluginInstanceTest, TheLockIsHeldForTheWholeConstruction)
   other.join();
   EXPECT_FALSE(lockWasFree);
 
-  gResumePluginAllocation = true;
+  talvik::testing::ResumePausedAllocation();
   creator.join();
   EXPECT_NE(made, nullptr);
 }

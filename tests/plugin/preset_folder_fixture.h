@@ -11,22 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/iplug/web_view.h"
 #include "tests/plugin/recording_plugin.h"
+#include "tests/support/recording_web_view.h"
 #include "tests/support/temporary_data_home.h"
 
 namespace talvik::testing
 {
-
-// A browser view that keeps every script the plug-in sends to the page.
-class RecordingWebView : public iplug::IWebView
-{
-public:
-  void LoadHTML(const std::string&) override {}
-  void EvaluateJavaScript(const std::string& script) override { scripts.push_back(script); }
-
-  std::vector<std::string> scripts;
-};
 
 using Bytes = std::vector<uint8_t>;
 using ParameterValues = std::array<double, kParameterCount>;

@@ -7,32 +7,7 @@
 #include "formats/aax/create_effect_parameters.h"
 #include "platform/aax_sdk/aax_module_object.h"
 #include "plugin/talvik_quorvel.h"
-
-// Test-only allocation seam: the plug-in object is the only allocation of its size, so
-// arming it makes that allocation fail as a failing construction would.
-namespace
-{
-std::atomic<bool> gFailPluginAllocation{false};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  if (size == sizeof(TalvikQuorvel) && gFailPluginAllocation.exchange(false))
-    throw std::bad_alloc();
-  if (void* memory = std::malloc(size == 0 ? 1 : size))
-    return memory;
-  throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-  std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-  std::free(memory);
-}
+#include "tests/support/allocation_seam.h"
 
 namespace
 {
@@ -61,7 +36,7 @@ TEST(CreateEffectParametersTest, EachCallMakesItsOwnPlugInObjectAndGivesItsAAXPa
 
 TEST(CreateEffectParametersTest, AFailedConstructionGivesNothingAndTheNextWorks)
 {
-  gFailPluginAllocation = true;
+  talvik::testing::FailNextAllocationOfSize(sizeof(TalvikQuorvel));
   EXPECT_EQ(talvik::aax::CreateEffectParameters(), nullptr);
   AAX_IEffectParameters* made = talvik::aax::CreateEffectParameters();
   ASSERT_NE(made, nullptr);

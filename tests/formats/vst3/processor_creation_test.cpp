@@ -11,37 +11,7 @@
 #include "formats/vst3/get_plugin_factory.h"
 #include "formats/vst3/processor_class_info.h"
 #include "plugin/talvik_quorvel.h"
-
-namespace
-{
-// The plug-in object is the only allocation of its size.
-std::atomic<bool> gFailPluginAllocation{false};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  if (size == sizeof(TalvikQuorvel) && gFailPluginAllocation.exchange(false))
-    throw std::bad_alloc();
-  if (void* memory = std::malloc(size == 0 ? 1 : size))
-    return memory;
-  throw std::bad_alloc();
-}
-
-// The factory is made with the non-throwing form; it must come from the same allocator.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void operator delete(void* memory) noexcept
-{
-  std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-  std::free(memory);
-}
+#include "tests/support/allocation_seam.h"
 
 namespace
 {
@@ -54,11 +24,11 @@ TEST(ProcessorCreationTest, AFailedConstructionGivesNoInterfaceAndTheNextCreatio
   TUID classId;
   ProcessorClassId().toTUID(classId);
 
-  gFailPluginAllocation = true;
+  talvik::testing::FailNextAllocationOfSize(sizeof(TalvikQuorvel));
   void* made = reinterpret_cast<void*>(0x1);
   EXPECT_EQ(factory->createInstance(classId, Vst::IAudioProcessor::iid.data(), &made), kNoInterface);
   EXPECT_EQ(made, nullptr);
-  EXPECT_FALSE(gFailPluginAllocation);  // the seam was reached
+  EXPECT_FALSE(talvik::testing::AllocationFailureArmed());  // the seam was reached
 
   ASSERT_EQ(factory->createInstance(classId, Vst::IAudioProcessor::iid.data(), &made), kResultOk);
   ASSERT_NE(made, nullptr);
@@ -76,7 +46,7 @@ TEST(ProcessorCreationTest, TheCreationFunctionGivesTheAudioProcessorWithItsOneR
   EXPECT_EQ(made->release(), 1u);
   EXPECT_EQ(made->release(), 0u);
 
-  gFailPluginAllocation = true;
+  talvik::testing::FailNextAllocationOfSize(sizeof(TalvikQuorvel));
   EXPECT_EQ(CreateProcessorInstance(nullptr), nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/iplug/aax/iplug_aax.h"
-#include "tests/platform/iplug/aax/recording_web_view.h"
+#include "tests/support/recording_web_view.h"
 
 namespace talvik::testing
 {
@@ -60,8 +60,8 @@ public:
   }
 
   std::vector<std::string> events;
-  std::vector<std::string> pageLog;
-  RecordingWebView webView{pageLog};
+  RecordingWebView webView;
+  std::vector<std::string>& pageLog = webView.scripts;
   iplug::IPlugAAXView_Interface viewInterface;
 };
 

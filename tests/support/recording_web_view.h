@@ -8,7 +8,7 @@
 namespace talvik::testing
 {
 
-// A browser view that keeps every script it is asked to run.
+// A browser view that keeps every script the plug-in sends to the page, in order.
 class RecordingWebView : public iplug::IWebView
 {
 public:
