@@ -5,24 +5,16 @@
 #include <numbers>
 #include <vector>
 
-#include "plugin/talvik_quorvel.h"
+#include "tests/plugin/recording_plugin.h"
 #include "tests/support/temporary_data_home.h"
 
 namespace
 {
 
-class BenchmarkedPlugin final : public TalvikQuorvel
-{
-public:
-  BenchmarkedPlugin() : TalvikQuorvel(iplug::InstanceInfo{}) {}
-  using iplug::IPlugProcessor::SetBlockSize;
-  using iplug::IPlugProcessor::SetSampleRate;
-};
-
 void ProcessBlockAtChoice(benchmark::State& state)
 {
   talvik::testing::TemporaryDataHome dataHome;
-  BenchmarkedPlugin plugin;
+  talvik::testing::HostedPlugin plugin;
   constexpr int kBlock = 512;
   constexpr int kChannels = 2;
   plugin.SetSampleRate(48000);

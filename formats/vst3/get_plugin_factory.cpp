@@ -7,6 +7,7 @@
 #include "formats/vst3/factory_vendor_info.h"
 #include "formats/vst3/processor_class_info.h"
 #include "platform/vst3_sdk/plugin_factory.h"
+#include "plugin/plugin_identity.h"
 
 namespace
 {
@@ -32,7 +33,8 @@ Steinberg::IPluginFactory* GetPluginFactory()
     TUID classId;
     ProcessorClassId().toTUID(classId);
     FillProcessorClassInfo(ProcessorClassInfo, classId, PClassInfo::kManyInstances, "Audio Module Class",
-                           "TalvikQuorvel", kSimpleModeSupported, "Fx|Saturation", nullptr, "2.0.0", "VST 3.7.7");
+                           talvik::kPluginName, kSimpleModeSupported, "Fx|Saturation", nullptr, talvik::kVersionText,
+                           "VST 3.7.7");
     gProcessorClassInfoFilled = true;
   }
 

@@ -72,7 +72,6 @@ public:
   void SetToDefault() { Set(mDefault); }
   // The constrained value on the linear shape, held within 0..1.
   double GetNormalized() const;
-  int Int() const { return static_cast<int>(Value()); }
 
   // Stepped parameters round to the nearest multiple of the step (halves away from
   // zero), then every parameter is clamped to its range. A value that is not a number
@@ -85,7 +84,6 @@ public:
   const std::string& GetGroup() const { return mGroup; }
   EParamType Type() const { return mType; }
   EParamUnit Unit() const { return mUnit; }
-  int Flags() const { return mFlags; }
   bool Stepped() const { return (mFlags & kFlagStepped) != 0; }
   bool CanAutomate() const { return (mFlags & kFlagCannotAutomate) == 0; }
   double GetMin() const { return mMin; }

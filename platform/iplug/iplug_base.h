@@ -80,9 +80,6 @@ public:
   // Sends every parameter's normalized value to the page, in index order.
   void RefreshPageParameters();
 
-protected:
-  void SetCurrentPresetIdx(int index) { mCurrentPresetIdx = index; }
-
 private:
   PluginConfiguration mConfig;
   std::vector<std::unique_ptr<IParam>> mParams;

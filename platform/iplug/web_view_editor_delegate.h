@@ -16,7 +16,6 @@ public:
 
   // User-interface thread.
   void AttachWebView(IWebView* view) { mWebView = view; }
-  IWebView* GetWebView() const { return mWebView; }
 
   // "SPVFD(index, value)" with the normalized value printed with six decimals.
   void SendParameterValueToPage(int paramIdx, double normalizedValue);

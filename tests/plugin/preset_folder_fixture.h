@@ -19,7 +19,6 @@ namespace talvik::testing
 {
 
 using Bytes = std::vector<uint8_t>;
-using ParameterValues = std::array<double, kParameterCount>;
 
 inline Bytes ReadFileBytes(const std::filesystem::path& path)
 {
@@ -41,14 +40,6 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-inline ParameterValues ValuesOf(const TalvikQuorvel& plugin)
-{
-  ParameterValues values{};
-  for (int i = 0; i < kParameterCount; ++i)
-    values[static_cast<size_t>(i)] = plugin.GetParam(i)->Value();
-  return values;
 }
 
 inline void SetValues(TalvikQuorvel& plugin, const ParameterValues& values)

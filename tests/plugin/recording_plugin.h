@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,5 +69,16 @@ public:
   // Every latency report, one per full reconfiguration.
   std::vector<int> latencyReports;
 };
+
+using ParameterValues = std::array<double, kParameterCount>;
+
+// Every parameter's plain value, in index order.
+inline ParameterValues ValuesOf(const TalvikQuorvel& plugin)
+{
+  ParameterValues values{};
+  for (int i = 0; i < kParameterCount; ++i)
+    values[static_cast<size_t>(i)] = plugin.GetParam(i)->Value();
+  return values;
+}
 
 } // namespace talvik::testing

@@ -15,6 +15,7 @@ namespace
 {
 
 using talvik::testing::RecordingPlugin;
+using talvik::testing::ValuesOf;
 
 const std::string kDefaultStateText =
   R"({"params":[{"name":"Input","value":0.0},{"name":"Tone","value":0.5},{"name":"Level","value":0.5},)"
@@ -36,13 +37,6 @@ iplug::IByteChunk StateChunkOf(const std::string& text, int prefix = 0,
   return chunk;
 }
 
-std::array<double, kParameterCount> ValuesOf(const TalvikQuorvel& plugin)
-{
-  std::array<double, kParameterCount> values{};
-  for (int i = 0; i < kParameterCount; ++i)
-    values[static_cast<size_t>(i)] = plugin.GetParam(i)->Value();
-  return values;
-}
 
 TEST(StateChunkWriteTest, DefaultsGiveTheExactCompactDocument)
 {
