@@ -28,4 +28,7 @@ class AAX_IAutomationDelegate
 public:
   virtual ~AAX_IAutomationDelegate() = default;
   virtual AAX_Result PostSetValueRequest(const char* parameterID, double normalizedValue) = 0;
+  // A change gesture on the parameter begins (touched) or ends (released); user-interface thread.
+  virtual AAX_Result PostTouchRequest(const char* /*parameterID*/) { return AAX_SUCCESS; }
+  virtual AAX_Result PostReleaseRequest(const char* /*parameterID*/) { return AAX_SUCCESS; }
 };

@@ -35,4 +35,11 @@ public:
   virtual AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) = 0;
   virtual AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk, AAX_CBoolean* isEqual) const = 0;
   virtual AAX_Result GetNumberOfChanges(int32_t* count) const = 0;
+
+  // A notification from the host, its data laid out as the type says; those an effect does
+  // not know it ignores. Host thread.
+  virtual AAX_Result NotificationReceived(AAX_CTypeID /*type*/, const void* /*data*/, uint32_t /*size*/)
+  {
+    return AAX_SUCCESS;
+  }
 };

@@ -18,6 +18,9 @@ inline constexpr AAX_CTypeID AAX_TypeID_None = AAX_FourCharCode("none");
 
 using AAX_CBoolean = uint8_t;
 
+// Host notifications. The track's new name comes as its UTF-8 bytes, without terminator.
+inline constexpr AAX_CTypeID AAX_eNotificationEvent_TrackNameChanged = AAX_FourCharCode("ptTN");
+
 // A field of an algorithm's context: its position counted in pointer-sized slots.
 using AAX_CFieldIndex = int32_t;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/iplug/page_normalized_value.h"
+
 namespace iplug
 {
 
@@ -31,11 +33,6 @@ void IPlugBase::HandleParameterChange(int, EParamSource, int) {}
 void IPlugBase::HandleEditorParameterChange(int, EParamSource) {}
 
 void IPlugBase::HandleParentWindowResized(int, int) {}
-
-bool IPlugBase::HandleEditorMessage(int, int, int, const void*)
-{
-  return false;
-}
 
 bool IPlugBase::WriteStateChunk(IByteChunk& chunk) const
 {
@@ -130,12 +127,6 @@ bool IPlugBase::RecallPresetByIndex(int index)
   return true;
 }
 
-void IPlugBase::RefreshPageParameters()
-{
-  for (int i = 0; i < NParams(); ++i)
-    SendParameterValueToPage(i, GetParam(i)->GetNormalized());
-}
-
 bool IPlugBase::RecallPresetByName(const char* name)
 {
   if (!name || !*name)
@@ -146,6 +137,27 @@ bool IPlugBase::RecallPresetByName(const char* name)
       return RecallPresetByIndex(i);
   }
   return false;
+}
+
+void IPlugBase::SetParameterFromPage(int paramIdx, double normalizedValue)
+{
+  IParam* param = GetParam(paramIdx);
+  param->Set(PlainValueFromPage(*param, normalizedValue));
+  InformHostOfParameterChangeFromPage(paramIdx, normalizedValue);
+  HandleParameterChange(paramIdx, EParamSource::kPage, -1);
+  HandleEditorParameterChange(paramIdx, EParamSource::kPage);
+}
+
+std::string IPlugBase::GetTrackName() const
+{
+  std::lock_guard<std::mutex> guard(mTrackNameMutex);
+  return mTrackName;
+}
+
+void IPlugBase::SetTrackName(const std::string& name)
+{
+  std::lock_guard<std::mutex> guard(mTrackNameMutex);
+  mTrackName = name;
 }
 
 } // namespace iplug

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
   const PluginConfiguration& GetConfig() const { return mConfig; }
 
   // Parameters; the list is made once and never changes size.
-  int NParams() const { return static_cast<int>(mParams.size()); }
-  IParam* GetParam(int paramIdx);
-  const IParam* GetParam(int paramIdx) const;
+  int NParams() const override { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int paramIdx) override;
+  const IParam* GetParam(int paramIdx) const override;
   const char* GetParameterName(int paramIdx) const { return GetParam(paramIdx)->GetName().c_str(); }
 
   // Hooks. Parameter changes arrive on the thread of their source; the editor hooks and
@@ -42,10 +43,7 @@ public:
   virtual void HandleParameterChange(int paramIdx, EParamSource source, int sampleOffset);
   virtual void HandleEditorParameterChange(int paramIdx, EParamSource source);
   virtual void HandleParentWindowResized(int width, int height);
-  virtual void HandleEditorOpened() {}
   virtual void HandleEditorClosed() {}
-  virtual bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data);
-  virtual void HandleIdle() {}
 
   // State hooks: the thread of the host's state call. The framework's versions write
   // and read the binary parameter state.
@@ -77,14 +75,25 @@ public:
   bool SavePresetFile(const char* path);
   bool LoadPresetFile(const char* path);
 
-  // Sends every parameter's normalized value to the page, in index order.
-  void RefreshPageParameters();
+  // The name of the host's track, as the format wrapper last received it; empty when the
+  // host gave none. Any thread.
+  std::string GetTrackName() const;
+  void SetTrackName(const std::string& name);
+
+protected:
+  // The page's value: stored, passed on to the host by the format wrapper, then the
+  // parameter-change hooks with the page as source. User-interface thread.
+  void SetParameterFromPage(int paramIdx, double normalizedValue) override;
+  // The format wrapper tells the host of a value the page set.
+  virtual void InformHostOfParameterChangeFromPage(int /*paramIdx*/, double /*normalizedValue*/) {}
 
 private:
   PluginConfiguration mConfig;
   std::vector<std::unique_ptr<IParam>> mParams;
   std::vector<IPreset> mPresets;
   int mCurrentPresetIdx = 0;
+  mutable std::mutex mTrackNameMutex;
+  std::string mTrackName;
 };
 
 } // namespace iplug

@@ -31,12 +31,6 @@ bool IsMasterBypassID(const char* parameterID)
   return std::strcmp(parameterID, IPlugAAX::kMasterBypassID) == 0;
 }
 
-// The normalized value the page shows for a plain value, as stored.
-double PageNormalized(const IParam& param, double plainValue)
-{
-  return std::clamp(IParam::ShapeLinear::NormalizedFromValue(param, param.Constrain(plainValue)), 0.0, 1.0);
-}
-
 } // namespace
 
 IPlugAAX::IPlugAAX(const InstanceInfo& info, const PluginConfiguration& config)
@@ -160,8 +154,7 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(const char* parameterID, dou
   IParam* param = GetParam(paramIdx);
   param->SetNormalized(normalized);
   HandleParameterChange(paramIdx, EParamSource::kHost, -1);
-  if (!mPageQueue.Push({paramIdx, param->Value()}))
-    mPageQueueOverflowed.store(true);
+  QueueParameterValueForPage(paramIdx, param->Value());
   return AAX_SUCCESS;
 }
 
@@ -211,15 +204,28 @@ void IPlugAAX::EditorResize(int width, int height)
   mEditorHeight = height;
 }
 
-void IPlugAAX::OnTimer()
+AAX_Result IPlugAAX::NotificationReceived(AAX_CTypeID type, const void* data, uint32_t size)
 {
-  PageValue queued{};
-  while (mPageQueue.Pop(queued))
-    SendParameterValueToPage(queued.paramIdx, PageNormalized(*GetParam(queued.paramIdx), queued.plainValue));
-  // The values lost to a full queue are in the parameters by now.
-  if (mPageQueueOverflowed.exchange(false))
-    RefreshPageParameters();
-  HandleIdle();
+  if (type == AAX_eNotificationEvent_TrackNameChanged)
+    SetTrackName(data ? std::string(static_cast<const char*>(data), size) : std::string());
+  return AAX_SUCCESS;
+}
+
+void IPlugAAX::InformHostOfParameterChangeFromPage(int paramIdx, double normalizedValue)
+{
+  SetParameterNormalizedValue(std::to_string(paramIdx + 1).c_str(), normalizedValue);
+}
+
+void IPlugAAX::BeginInformHostOfParamChangeFromPage(int paramIdx)
+{
+  if (mAutomation)
+    mAutomation->PostTouchRequest(std::to_string(paramIdx + 1).c_str());
+}
+
+void IPlugAAX::EndInformHostOfParamChangeFromPage(int paramIdx)
+{
+  if (mAutomation)
+    mAutomation->PostReleaseRequest(std::to_string(paramIdx + 1).c_str());
 }
 
 } // namespace iplug

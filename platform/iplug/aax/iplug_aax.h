@@ -9,7 +9,6 @@
 #include "platform/aax_sdk/aax_controller.h"
 #include "platform/iplug/aax/aax_iplug_parameters.h"
 #include "platform/iplug/aax/iplug_aax_view_interface.h"
-#include "platform/iplug/aax/single_writer_ring.h"
 #include "platform/iplug/iplug_base.h"
 
 namespace iplug
@@ -23,9 +22,6 @@ class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters
 public:
   static constexpr const char* kMasterBypassID = "MasterBypass";
   static constexpr const char* kMasterBypassName = "Master Bypass";
-  // Host-set values waiting for the next timer tick.
-  static constexpr size_t kPageQueueEntries = 512;
-
   IPlugAAX(const InstanceInfo& info, const PluginConfiguration& config);
   ~IPlugAAX() override;
 
@@ -60,6 +56,8 @@ public:
   // within 0.00001 of the current one, both in single precision.
   AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk, AAX_CBoolean* isEqual) const override;
   AAX_Result GetNumberOfChanges(int32_t* count) const override;
+  // Keeps the track's name for the page.
+  AAX_Result NotificationReceived(AAX_CTypeID type, const void* data, uint32_t size) override;
 
   // The plain values a stored state holds, by parameter index, read without applying them;
   // empty for a parameter it does not hold. The framework's version reads the binary
@@ -78,34 +76,28 @@ public:
   int GetEditorWidth() const { return mEditorWidth; }
   int GetEditorHeight() const { return mEditorHeight; }
 
-  // The user-interface timer's tick: sends the values the host set since the last tick to
-  // the page, oldest first, then runs HandleIdle. User-interface thread.
-  void OnTimer();
-
   // The parameter index of an ID text "1" to "<count>", or -1. Any thread.
   int ParamIdxFromID(const char* parameterID) const;
 
 protected:
+  // The page's changes reach the host's parameter and its touch and release; the page's
+  // size reaches the host's window. User-interface thread.
+  void InformHostOfParameterChangeFromPage(int paramIdx, double normalizedValue) override;
+  void BeginInformHostOfParamChangeFromPage(int paramIdx) override;
+  void EndInformHostOfParamChangeFromPage(int paramIdx) override;
+  void EditorResizeFromPage(int width, int height) override { EditorResize(width, height); }
+
   // Raises the block size, with the reset notification, for a longer render call; then
   // processes the block, or passes it through while the host's bypass is on.
   // Audio thread.
   void RenderAudio(const AAX_SIPlugRenderInfo& renderInfo) override;
 
 private:
-  struct PageValue
-  {
-    int paramIdx;
-    double plainValue;
-  };
-
   void PassThrough(double** inputs, double** outputs, int nFrames) const;
 
   AAX_IController* mController = nullptr;
   AAX_IAutomationDelegate* mAutomation = nullptr;
   std::atomic<bool> mMasterBypass{false};
-  SingleWriterRing<PageValue, kPageQueueEntries> mPageQueue;
-  // A value was dropped from the full queue; the next tick refreshes the whole page.
-  std::atomic<bool> mPageQueueOverflowed{false};
   std::atomic<int32_t> mChunkChanges{0};
   // The byte count of the last size query, the room the host made for the chunk.
   std::atomic<int32_t> mChunkRoom{-1};

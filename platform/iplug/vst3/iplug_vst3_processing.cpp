@@ -82,7 +82,8 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges& changes)
     const int paramIdx = static_cast<int>(id);
     GetParam(paramIdx)->SetNormalized(std::clamp(value, 0.0, 1.0));
     HandleParameterChange(paramIdx, EParamSource::kHost, sampleOffset);
-    SendParameterValueToPage(paramIdx, GetParam(paramIdx)->GetNormalized());
+    // The page hears of it at the next timer tick: nothing here may touch the view.
+    QueueParameterValueForPage(paramIdx, GetParam(paramIdx)->Value());
   }
 }
 

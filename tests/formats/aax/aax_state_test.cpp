@@ -31,7 +31,7 @@ public:
     log.push_back("request " + std::string(parameterID) + " " + std::to_string(value));
     return AAX_SUCCESS;
   }
-  void LoadHTML(const std::string&) override {}
+  void LoadPageText(const std::string&) override {}
   void EvaluateJavaScript(const std::string& script) override
   {
     int32_t changes = -1;

@@ -109,7 +109,7 @@ public:
     mPlugin.events.push_back("request " + std::string(parameterID) + " " + std::to_string(value));
     return AAX_SUCCESS;
   }
-  void LoadHTML(const std::string&) override {}
+  void LoadPageText(const std::string&) override {}
   void EvaluateJavaScript(const std::string& script) override
   {
     int32_t changes = -1;

@@ -32,12 +32,12 @@ TEST(AAXPageQueueTest, HostValuesReachThePageAtTheNextTickOldestFirst)
   plugin.UpdateParameterNormalizedValue("1", 0.25);
   EXPECT_TRUE(plugin.pageLog.empty());
 
-  plugin.OnTimer();
+  plugin.OnUserInterfaceTimerTick();
   const Lines expected = {PageValue(0, 0.75), PageValue(2, 0.5), PageValue(1, 1.0), PageValue(0, 0.25), "idle"};
   EXPECT_EQ(plugin.pageLog, expected);
 
   plugin.pageLog.clear();
-  plugin.OnTimer();
+  plugin.OnUserInterfaceTimerTick();
   EXPECT_EQ(plugin.pageLog, Lines{"idle"});
 }
 
@@ -53,7 +53,7 @@ TEST(AAXPageQueueTest, AFullQueueKeepsItsFirstValuesAndTheTickRefreshesThePage)
     plugin.UpdateParameterNormalizedValue("1", normalized);
     sent.push_back(PageValue(0, plugin.GetParam(0)->GetNormalized()));
   }
-  plugin.OnTimer();
+  plugin.OnUserInterfaceTimerTick();
 
   Lines expected(sent.begin(), sent.begin() + 512);
   for (int i = 0; i < plugin.NParams(); ++i)
@@ -62,7 +62,7 @@ TEST(AAXPageQueueTest, AFullQueueKeepsItsFirstValuesAndTheTickRefreshesThePage)
   EXPECT_EQ(plugin.pageLog, expected);
 
   plugin.pageLog.clear();
-  plugin.OnTimer();
+  plugin.OnUserInterfaceTimerTick();
   EXPECT_EQ(plugin.pageLog, Lines{"idle"});
 }
 
@@ -71,7 +71,7 @@ TEST(AAXPageQueueTest, FiveHundredTwelveValuesFitWithoutARefresh)
   TestAAXPlugin plugin;
   for (int i = 0; i < 512; ++i)
     plugin.UpdateParameterNormalizedValue("2", i % 2);
-  plugin.OnTimer();
+  plugin.OnUserInterfaceTimerTick();
   ASSERT_EQ(plugin.pageLog.size(), 513u);
   EXPECT_EQ(plugin.pageLog[510], PageValue(1, 0.0));
   EXPECT_EQ(plugin.pageLog[511], PageValue(1, 1.0));
@@ -99,8 +99,8 @@ TEST(AAXPageQueueTest, HostThreadAndTimerThreadMeetOnlyInTheQueue)
   });
   std::thread timer([&] {
     while (!hostDone)
-      plugin.OnTimer();
-    plugin.OnTimer();
+      plugin.OnUserInterfaceTimerTick();
+    plugin.OnUserInterfaceTimerTick();
   });
   host.join();
   timer.join();

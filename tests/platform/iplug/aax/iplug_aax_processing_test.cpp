@@ -109,7 +109,7 @@ TEST_F(AAXProcessingTest, MasterBypassPassesTheAudioThroughWithoutProcessing)
   // The block size still follows the host, so that switching bypass off finds it prepared.
   EXPECT_EQ(plugin.events, Events{"reset 2048 96000.000000"});
   // The host's bypass is none of the plug-in's parameters and the page never hears of it.
-  plugin.OnTimer();
+  plugin.OnUserInterfaceTimerTick();
   EXPECT_EQ(plugin.pageLog, Events{"idle"});
 
   plugin.events.clear();
@@ -170,7 +170,7 @@ TEST_F(AAXProcessingTest, UpdatesOfUnknownParametersOrUnusableValuesChangeNothin
   EXPECT_TRUE(plugin.events.empty());
   EXPECT_EQ(plugin.GetParam(0)->Value(), 0.0);
   EXPECT_FALSE(plugin.IsMasterBypassed());
-  plugin.OnTimer();
+  plugin.OnUserInterfaceTimerTick();
   EXPECT_EQ(plugin.pageLog, Events{"idle"});
 }
 

@@ -79,7 +79,9 @@ TEST_F(WrapperProcessingTest, SwitchingProcessingOffResetsAndSwitchingItOnDoesNo
   EXPECT_EQ(plugin.Kinds(), std::vector<Hook::Kind>{Hook::kReset});
 }
 
-TEST_F(WrapperProcessingTest, AutomationReachesThePluginAndThePageBeforeTheBlock)
+// The page hears of automation only from the user-interface timer's tick, never from
+// inside the process call.
+TEST_F(WrapperProcessingTest, AutomationReachesThePluginBeforeTheBlockAndThePageAtTheTick)
 {
   SetUpProcessing(64, 48000.0);
   plugin.hooks.clear();
@@ -103,6 +105,8 @@ TEST_F(WrapperProcessingTest, AutomationReachesThePluginAndThePageBeforeTheBlock
 
   EXPECT_DOUBLE_EQ(plugin.GetParam(HookRecordingPlugin::kGain)->Value(), 7.0);
   EXPECT_EQ(plugin.GetParam(HookRecordingPlugin::kMode)->Value(), 2.0);
+  EXPECT_TRUE(hosted.view.scripts.empty());
+  plugin.OnUserInterfaceTimerTick();
   EXPECT_EQ(hosted.view.scripts, (std::vector<std::string>{"SPVFD(0, 0.700000)", "SPVFD(1, 1.000000)"}));
 }
 

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/iplug/aax/single_writer_ring.h"
+#include "platform/iplug/single_writer_ring.h"
 
 namespace
 {
