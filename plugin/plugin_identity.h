@@ -11,6 +11,7 @@ namespace talvik
 inline constexpr const char* kPluginName = "TalvikQuorvel";
 inline constexpr const char* kMakerName = "Talvik";
 inline constexpr const char* kVersionText = "2.0.0";
+inline constexpr const char* kCopyrightNotice = "Copyright \u00A9 2026 Talvik. All rights reserved.";
 inline constexpr int32_t kPackedVersion = 0x00020000;  // major << 16 | minor << 8 | patch
 inline constexpr int32_t kUniqueId = iplug::FourCharCode("zTmg");
 inline constexpr int32_t kMakerId = iplug::FourCharCode("TlVk");

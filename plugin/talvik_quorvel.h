@@ -50,6 +50,15 @@ public:
   bool WriteStateChunk(iplug::IByteChunk& chunk) const override;
   int ReadStateChunk(const iplug::IByteChunk& chunk, int startPos) override;
 
+  // The page: its values, information record and preset list after every load, the meter
+  // on every tick, and its requests. User-interface thread.
+  void HandleEditorOpened() override;
+  void HandleIdle() override;
+  bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+  // The information record and the user preset list as the page receives them.
+  std::string PlugInfoJson() const;
+  std::string UserPresetListJson() const;
+
 #if defined(TALVIK_FORMAT_AAX)
   // Never null, the same object on every call; user-interface thread.
   iplug::IPlugAAXView_Interface* QueryAAXViewInterface() override;

@@ -1,6 +1,7 @@
 #include "platform/iplug/iplug_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/iplug/page_normalized_value.h"
 
@@ -83,10 +84,14 @@ void IPlugBase::DefaultParamValues()
 {
   for (auto& param : mParams)
     param->SetToDefault();
-  NotifyAllParametersChanged(EParamSource::kPresetRecall);
 }
 
 IPreset* IPlugBase::GetPreset(int index)
+{
+  return const_cast<IPreset*>(std::as_const(*this).GetPreset(index));
+}
+
+const IPreset* IPlugBase::GetPreset(int index) const
 {
   if (index < 0 || index >= NPresets())
     return nullptr;

@@ -55,7 +55,8 @@ public:
   bool WriteParameterValues(IByteChunk& chunk) const;
   int ReadParameterValues(const IByteChunk& chunk, int startPos);
 
-  // Sets every parameter to its default and tells the hooks; user-interface thread.
+  // Sets every parameter to its default and does nothing else: no hook, nothing to the host
+  // or the page. User-interface thread.
   void DefaultParamValues();
   // Runs HandleParameterChange and HandleEditorParameterChange for every parameter.
   void NotifyAllParametersChanged(EParamSource source);
@@ -63,6 +64,7 @@ public:
   // Preset slots; user-interface or construction thread.
   int NPresets() const { return static_cast<int>(mPresets.size()); }
   IPreset* GetPreset(int index);
+  const IPreset* GetPreset(int index) const;
   int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
   // Fills up to count unfilled slots, in slot order, with the current state under the
   // given name, "Empty" when there is none.

@@ -26,6 +26,7 @@ std::string FileInDataHome(const char* name)
 void ResetToConstructionState()
 {
   plugin->DefaultParamValues();
+  plugin->NotifyAllParametersChanged(iplug::EParamSource::kPresetRecall);
   iplug::IPreset* slot = plugin->GetPreset(0);
   slot->name = "Empty";
   slot->chunk.Clear();
