@@ -1,0 +1,337 @@
+// The control library in Chromium, driven as a person would: real mouse drags and
+// clicks, typing, choices; and as the plug-in would, with its call texts.
+import assert from "node:assert/strict";
+import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import { EditorPage, launchChromium } from "./support/editor_page.mjs";
+import { controlValueCall, parameterValueCall } from "./support/plugin_calls.mjs";
+
+let browser;
+let editor;
+before(async () => {
+  browser = await launchChromium();
+  editor = await EditorPage.open(browser);
+});
+after(async () => {
+  await editor.close();
+  await browser.close();
+});
+// Each case starts from a freshly loaded page that has received the plug-in's values.
+beforeEach(async () => {
+  await editor.reload();
+  await editor.sendLoadSequence();
+  await editor.clearSent();
+});
+afterEach(async () => {
+  await editor.page.mouse.up();
+  assert.deepEqual(editor.pageErrors, []);
+});
+
+const valuesSent = async (paramIdx) =>
+  (await editor.sent()).filter((m) => m.msg === "SPVFUI" && m.paramIdx === paramIdx).map((m) => m.value);
+
+const assertClose = (actual, expected, tolerance = 1e-9) =>
+  assert.ok(Math.abs(actual - expected) <= tolerance, `${actual} is not within ${tolerance} of ${expected}`);
+
+describe("knob drags", () => {
+  // From "Tone" at 0.5, 100 pixels up in ten moves of the 100-pixel knob.
+  const rows = [
+    { name: "100 pixels up raise the value by 0.125", expected: 0.625 },
+    { name: "with Shift held, by 0.03125", shift: true, expected: 0.53125 },
+    { name: "with Shift held long (repeated key-downs), still by 0.03125", shift: true, repeats: 20, expected: 0.53125 },
+    { name: "after Shift is released, by 0.125 again", shift: true, releaseFirst: true, expected: 0.625 },
+    { name: "100 pixels down lower it by 0.125", down: true, expected: 0.375 },
+  ];
+  for (const row of rows) {
+    test(row.name, async () => {
+      const { page } = editor;
+      const start = await editor.centreOf("#tone");
+      if (row.shift) {
+        await page.keyboard.down("Shift");
+        for (let k = 0; k < (row.repeats ?? 0); k += 1) await page.keyboard.down("Shift");
+        if (row.releaseFirst) await page.keyboard.up("Shift");
+      }
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      await page.mouse.move(start.x, start.y + (row.down ? 100 : -100), { steps: 10 });
+      await page.mouse.up();
+      if (row.shift && !row.releaseFirst) await page.keyboard.up("Shift");
+
+      assertClose(await editor.valueOf(1), row.expected);
+      const sent = await valuesSent(1);
+      assert.equal(sent.length, 10);
+      assertClose(sent.at(-1), row.expected);
+      const angle = await page.evaluate(() =>
+        parseFloat(/rotate\((.*)deg\)/.exec(document.querySelector("#tone .rotator").style.transform)[1]));
+      assertClose(angle, -135 + 270 * row.expected, 1e-6);
+    });
+  }
+
+  test("a second button pressed on the way ends the drag without a jump", async () => {
+    const { page } = editor;
+    const start = await editor.centreOf("#tone");
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move(start.x, start.y - 40, { steps: 4 });
+    await page.mouse.down({ button: "right" });
+    await page.mouse.move(start.x, start.y - 200, { steps: 4 });
+    await page.mouse.up({ button: "right" });
+    await page.mouse.move(start.x, start.y - 300, { steps: 4 });
+    await page.mouse.up();
+    assertClose(await editor.valueOf(1), 0.5 + 0.05);
+  });
+
+  test("values from the plug-in wait until the drag ends", async () => {
+    const { page } = editor;
+    const start = await editor.centreOf("#tone");
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move(start.x, start.y - 20, { steps: 2 });
+    await editor.call(parameterValueCall(1, 0.1));
+    assertClose(await editor.valueOf(1), 0.525);
+    await page.mouse.up();
+    await editor.call(parameterValueCall(1, 0.1));
+    assertClose(await editor.valueOf(1), 0.1);
+    assert.deepEqual((await valuesSent(1)).length, 2);
+  });
+
+  test("the 80-pixel Level knob moves 0.125 per 80 pixels", async () => {
+    const { page } = editor;
+    const start = await editor.centreOf("#level");
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move(start.x, start.y - 80, { steps: 8 });
+    await page.mouse.up();
+    assertClose(await editor.valueOf(2), 0.625);
+  });
+
+  test("a double click returns a knob to its default and sends it", async () => {
+    await editor.call(parameterValueCall(3, 0.9));
+    await editor.page.dblclick("#dist");
+    assert.equal(await editor.valueOf(3), 0);
+    assert.deepEqual(await valuesSent(3), [0]);
+  });
+});
+
+describe("values", () => {
+  test("from the plug-in move the controls and are not sent back", async () => {
+    await editor.call([
+      parameterValueCall(0, 0.25), parameterValueCall(1, 1), parameterValueCall(6, 1),
+      parameterValueCall(8, 1), parameterValueCall(9, 0.6), parameterValueCall(10, 0.5),
+    ]);
+    const shown = await editor.page.evaluate(() => ({
+      input: document.getElementById("input").value,
+      tone: document.querySelector("#tone .rotator").style.transform,
+      mod: document.getElementById("distortion-type").value,
+      oversampling: document.getElementById("oversampling").value,
+      dryWet: document.getElementById("dry-wet").value,
+      hiss: document.getElementById("analog-hiss").checked,
+      led: document.getElementById("active-led").classList.contains("active"),
+    }));
+    assert.deepEqual(shown, {
+      input: "-7.5", tone: "rotate(135deg)", mod: "2", oversampling: "3", dryWet: "50", hiss: true, led: false,
+    });
+    assert.deepEqual(await editor.sent(), []);
+  });
+
+  test("a value the control already holds sends nothing and raises no change", async () => {
+    const result = await editor.page.evaluate(() => {
+      let changes = 0;
+      const tone = GetControlByParamId(1)[0];
+      tone.getDomElement().addEventListener("change", () => { changes += 1; });
+      tone.setValue(0.5);
+      return changes;
+    });
+    assert.equal(result, 0);
+    assert.deepEqual(await editor.sent(), []);
+  });
+
+  test("are clamped to 0..1 before they are stored and sent", async () => {
+    await editor.page.evaluate(() => GetControlByParamId(1)[0].setValue(1.7));
+    assert.equal(await editor.valueOf(1), 1);
+    assert.deepEqual(await valuesSent(1), [1]);
+  });
+});
+
+describe("selects", () => {
+  const rows = [
+    // parameter, select, value from the plug-in, option chosen, value sent
+    ["Auto after 8x from the plug-in", 9, "#oversampling", 0.6, "5", 1],
+    ["8x", 9, "#oversampling", 1, "3", 0.6],
+    ["None", 9, "#oversampling", 1, "0", 0],
+    ["Vaveza Zor Mod", 6, "#distortion-type", 0, "2", 1],
+    ["Ultra Mod", 6, "#distortion-type", 0, "1", 0.5],
+  ];
+  for (const [name, paramIdx, selector, fromPlugin, option, expected] of rows) {
+    test(`choosing ${name} sends ${expected}`, async () => {
+      await editor.call(parameterValueCall(paramIdx, fromPlugin));
+      await editor.page.selectOption(selector, option);
+      assert.deepEqual(await valuesSent(paramIdx), [expected]);
+      assert.equal(await editor.page.locator(selector).inputValue(), option);
+    });
+  }
+});
+
+describe("switches", () => {
+  test("a click turns a switch over, shows it and sends it", async () => {
+    await editor.page.click("#analog-hiss");
+    assert.equal(await editor.page.isChecked("#analog-hiss"), false);
+    await editor.page.click("#less-shrill-mod");
+    assert.equal(await editor.page.isChecked("#less-shrill-mod"), true);
+    assert.deepEqual(await valuesSent(5), [0]);
+    assert.deepEqual(await valuesSent(7), [1]);
+  });
+
+  test("the footswitch bypasses, puts the light out, and shades the pedal while pressed", async () => {
+    const { page } = editor;
+    const ledLit = () => page.evaluate(() => document.getElementById("active-led").classList.contains("active"));
+    const shadow = () => page.evaluate(() => getComputedStyle(document.getElementById("pedal-shadow")).display);
+    const centre = await editor.centreOf("#bypass");
+    await page.mouse.move(centre.x, centre.y);
+    await page.mouse.down();
+    assert.equal(await shadow(), "block");
+    await page.mouse.up();
+    assert.equal(await ledLit(), false);
+    await page.waitForTimeout(500);
+    assert.equal(await shadow(), "none");
+    await page.click("#bypass");
+    assert.equal(await ledLit(), true);
+    assert.deepEqual(await valuesSent(8), [1, 0]);
+  });
+});
+
+describe("number fields", () => {
+  const rows = [
+    // typed, how it is left, value, field shows
+    ["20", "Enter", 1, "15"],
+    ["-6.34", "Enter", (-6.34 + 15) / 30, "-6.3"],
+    ["", "Tab", 0.5, "0"],
+  ];
+  for (const [typed, leave, expected, shown] of rows) {
+    test(`Input typed "${typed}" and left with ${leave} gives ${shown} dB`, async () => {
+      await editor.call(parameterValueCall(0, 0.9));
+      await editor.page.click("#input");
+      await editor.page.keyboard.press("Control+A");
+      await editor.page.keyboard.press("Backspace");
+      if (typed) await editor.page.keyboard.type(typed);
+      await editor.page.keyboard.press(leave);
+      assertClose(await editor.valueOf(0), expected);
+      assert.equal(await editor.page.inputValue("#input"), shown);
+      assert.equal(await editor.page.evaluate(() => document.activeElement === document.getElementById("input")), false);
+    });
+  }
+
+  test("Dry / Wet shows whole percents", async () => {
+    await editor.call(parameterValueCall(10, 0.456));
+    assert.equal(await editor.page.inputValue("#dry-wet"), "46");
+  });
+});
+
+describe("the needle meter", () => {
+  const needleAngle = () => editor.page.evaluate(() => {
+    const transform = document.querySelector(".needleGroup").getAttribute("transform");
+    return Number(/rotate\((-?[\d.e-]+)\)/.exec(transform)[1]);
+  });
+
+  test("draws its ticks at their scale positions", async () => {
+    const positions = await editor.page.evaluate(() =>
+      [...document.querySelectorAll(".scaleGroup line")].map((line) => Number(line.getAttribute("x1")).toFixed(2)));
+    assert.deepEqual(positions, ["28.14", "86.63", "121.38", "151.99", "190.32", "212.97", "238.31", "266.67",
+      "298.40", "333.91", "373.65"]);
+    const labels = await editor.page.evaluate(() =>
+      [...document.querySelectorAll(".scaleGroup text")].map((t) => `${t.textContent} ${t.getAttribute("class")}`));
+    assert.deepEqual(labels.slice(6), ["-1 label", "0 label", "1 label-alert", "2 label-alert", "3 label-alert"]);
+  });
+
+  const rows = [
+    // level in dB, expected angle
+    [-20, -38.00],
+    [0, 16.86],
+    [3, 38.28],
+    [-30, -38.00],
+    [10, 38.28],
+  ];
+  for (const [level, angle] of rows) {
+    test(`points to ${angle} degrees at ${level} dB`, async () => {
+      await editor.call(controlValueCall(1, level));
+      assert.equal((await needleAngle()).toFixed(2), angle.toFixed(2));
+    });
+  }
+
+  // Where the needle crosses the row of ticks, and where the tick of that level is,
+  // both in the picture's coordinates.
+  const crossingAt = (tickIndex) => editor.page.evaluate((index) => {
+    const svg = document.getElementById("vu-meter-left-svg");
+    const toSvg = (element, x, y) =>
+      new DOMPoint(x, y).matrixTransform(element.getCTM()).matrixTransform(svg.getCTM().inverse());
+    const tick = document.querySelectorAll(".scaleGroup line")[index];
+    const tickMiddle = toSvg(tick, Number(tick.getAttribute("x1")), 15);
+    const needle = document.querySelector(".needleLine");
+    const base = toSvg(needle, 0, 0);
+    const tip = toSvg(needle, 0, 200);
+    const along = (tickMiddle.y - base.y) / (tip.y - base.y);
+    return { needle: base.x + along * (tip.x - base.x), tick: tickMiddle.x };
+  }, tickIndex);
+
+  for (const [level, tickIndex] of [[-20, 0], [-7, 2], [-5, 3], [0, 7], [3, 10]]) {
+    test(`at ${level} dB crosses the tick row within a pixel of its tick`, async () => {
+      await editor.call(controlValueCall(1, level));
+      const { needle, tick } = await crossingAt(tickIndex);
+      assert.ok(Math.abs(needle - tick) < 1, `needle at ${needle}, tick at ${tick}`);
+    });
+  }
+
+  test("at -6 dB lies between the -7 and -5 ticks", async () => {
+    await editor.call(controlValueCall(1, -6));
+    const seven = await crossingAt(2);
+    const five = await crossingAt(3);
+    assert.ok(seven.tick < seven.needle && seven.needle < five.tick, JSON.stringify({ seven, five }));
+  });
+
+  test("never sends", async () => {
+    await editor.call(controlValueCall(1, -3));
+    assert.deepEqual(await editor.sent(), []);
+  });
+});
+
+describe("display types", () => {
+  // type, min, max, normalised, plain
+  const rows = [
+    [0, -15, 15, 0.5, 0],
+    [0, 0, 100, 0.25, 25],
+    [1, 20, 20000, 0.5, Math.sqrt(20 * 20000)],
+    [1, 0, 1000, 0.5, Math.sqrt(0.000001 * 1000)],
+    [3, 0, 100, 0.25, 50],
+    [4, 0, 100, 0.5, 25],
+    [5, 0, 100, 0.5, 100 * Math.pow(0.5, 0.3)],
+    [6, 0, 100, 0.5, 12.5],
+  ];
+  test("convert both ways as the library defines them", async () => {
+    const results = await editor.page.evaluate((rows) => {
+      const probe = document.createElement("div");
+      probe.id = "conversion-probe";
+      document.body.append(probe);
+      return rows.map(([displayType, min, max, normalised]) => {
+        const control = new iControl({ id: probe.id, paramData: { id: 99, min, max, default: min, step: 1, displayType } });
+        const plain = control.fromNormalized(normalised);
+        return [plain, control.toNormalized(plain)];
+      });
+    }, rows);
+    rows.forEach(([, , , normalised, plain], k) => {
+      assertClose(results[k][0], plain, 1e-9 * Math.max(1, plain));
+      assertClose(results[k][1], normalised, 1e-9);
+    });
+  });
+
+  test("the exponential type has no conversion and leaves the control as it is", async () => {
+    const result = await editor.page.evaluate(() => {
+      const probe = document.createElement("div");
+      probe.id = "exp-probe";
+      document.body.append(probe);
+      const control = new iControl({ id: probe.id, paramData: { id: 98, min: 1, max: 10, default: 5, step: 1, displayType: 2 } });
+      const before = control.getValue();
+      control.setValue(control.toNormalized(3));
+      return [control.fromNormalized(0.5) === undefined, control.toNormalized(3) === undefined, control.getValue() === before];
+    });
+    assert.deepEqual(result, [true, true, true]);
+  });
+});

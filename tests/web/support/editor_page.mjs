@@ -1,0 +1,99 @@
+// Opens the assembled editor page in Chromium as the plug-in's view shows it: the
+// page's text under an address of its own, an IPlugSendMsg that records what the page
+// sends, and every other request recorded and refused.
+import { mkdirSync, mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launchChromium } from "../../../web/tools/chromium.mjs";
+import { callsAfterLoad, decodedMessage } from "./plugin_calls.mjs";
+
+const repository = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
+
+export const kPageFile = process.env.TALVIK_EDITOR_PAGE ?? join(repository, "build", "web", "editor_page.html");
+
+// Pictures and failure evidence go here; the build folder when run by CTest.
+export function artefactFolder() {
+  const folder = process.env.TALVIK_TEST_ARTEFACTS ?? mkdtempSync(join(tmpdir(), "talvik-page-"));
+  mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
+const kPageAddress = "http://editor.invalid/";
+
+export { launchChromium };
+
+export class EditorPage {
+  // screenHeight: the page asks for a smaller window below 900 pixels.
+  static async open(browser, { width = 600, height = 600, colorScheme = "light", screenHeight = 1080 } = {}) {
+    const context = await browser.newContext({
+      viewport: { width, height },
+      screen: { width: 1920, height: screenHeight },
+      colorScheme,
+    });
+    const editor = new EditorPage(context);
+    await editor.load();
+    return editor;
+  }
+
+  constructor(context) {
+    this.context = context;
+    this.outsideRequests = [];
+    this.pageErrors = [];
+  }
+
+  async load() {
+    this.html = readFileSync(kPageFile, "utf8");
+    this.page = await this.context.newPage();
+    this.page.on("pageerror", (error) => this.pageErrors.push(String(error)));
+    await this.page.addInitScript(() => {
+      window.sentMessages = [];
+      window.IPlugSendMsg = (message) => window.sentMessages.push(JSON.parse(JSON.stringify(message)));
+    });
+    await this.page.route("**/*", (route) => {
+      const url = route.request().url();
+      if (url === kPageAddress) return route.fulfill({ status: 200, contentType: "text/html", body: this.html });
+      this.outsideRequests.push(url);
+      return route.abort();
+    });
+    await this.page.goto(kPageAddress);
+  }
+
+  // A fresh copy of the page in the same window, as at every opening of the editor.
+  async reload() {
+    this.outsideRequests.length = 0;
+    this.pageErrors.length = 0;
+    await this.page.goto(kPageAddress);
+  }
+
+  // Evaluates the plug-in's call texts in order, as the view does.
+  async call(...texts) {
+    for (const text of texts.flat()) await this.page.evaluate(text);
+  }
+
+  async sendLoadSequence(options) {
+    await this.call(callsAfterLoad(options));
+  }
+
+  async sent() {
+    return (await this.page.evaluate(() => window.sentMessages)).map(decodedMessage);
+  }
+
+  async clearSent() {
+    await this.page.evaluate(() => { window.sentMessages = []; });
+  }
+
+  async valueOf(paramIdx) {
+    return this.page.evaluate((index) => GetControlByParamId(index)[0].getValue(), paramIdx);
+  }
+
+  // The element's centre in page coordinates.
+  async centreOf(selector) {
+    const box = await this.page.locator(selector).boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }
+
+  async close() {
+    await this.context.close();
+  }
+}
