@@ -7,15 +7,25 @@ import { after, before, describe, test } from "node:test";
 import { artefactFolder, EditorPage, kPageFile, launchChromium } from "./support/editor_page.mjs";
 
 let browser;
-before(async () => { browser = await launchChromium(); });
-after(async () => { await browser.close(); });
+let shared;
+before(async () => {
+  browser = await launchChromium();
+  shared = await EditorPage.open(browser);
+});
+after(async () => {
+  await shared.close();
+  await browser.close();
+});
 
+// A freshly loaded page: the shared window at 600 x 600, or a window of its own.
 async function withPage(options, body) {
-  const editor = await EditorPage.open(browser, options);
+  const own = Object.keys(options).length > 0;
+  const editor = own ? await EditorPage.open(browser, options) : shared;
+  if (!own) await editor.reload();
   try {
     return await body(editor);
   } finally {
-    await editor.close();
+    if (own) await editor.close();
   }
 }
 

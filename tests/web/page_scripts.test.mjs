@@ -1,0 +1,288 @@
+// The page's scripts in Chromium: the information record and preset list from the
+// plug-in, the preset dialogs, the About dialog with its theme choice, the resize
+// corner, and names that hold markup or characters beyond ASCII.
+import assert from "node:assert/strict";
+import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import { EditorPage, launchChromium } from "./support/editor_page.mjs";
+import { messageCall, plugInfoText } from "./support/plugin_calls.mjs";
+
+let browser;
+let editor;
+before(async () => {
+  browser = await launchChromium();
+  editor = await EditorPage.open(browser);
+});
+after(async () => {
+  await editor.close();
+  await browser.close();
+});
+beforeEach(async () => {
+  await editor.reload();
+});
+afterEach(async () => {
+  assert.deepEqual(editor.pageErrors, []);
+  assert.deepEqual(editor.outsideRequests, []);
+});
+
+// The payload texts of the messages with this tag; the page sends control tag -1 with each.
+async function messagesSent(tag) {
+  const messages = (await editor.sent()).filter((m) => m.msg === "SAMFUI" && m.msgTag === tag);
+  for (const message of messages) assert.equal(message.ctrlTag, -1);
+  return messages.map((m) => m.text);
+}
+
+const theme = () => editor.page.evaluate(() => document.documentElement.getAttribute("data-bs-theme"));
+
+// Opens a dialog and waits for Bootstrap to report it shown, at the end of its fade.
+async function openDialog(opener, dialog) {
+  const shown = editor.page.evaluate((id) => new Promise((resolve) => {
+    document.querySelector(id).addEventListener("shown.bs.modal", () => resolve(), { once: true });
+  }), dialog);
+  await editor.page.click(opener);
+  await shown;
+}
+
+const dialogClosed = (dialog) => editor.page.waitForSelector(dialog, { state: "hidden" });
+
+describe("the information record", () => {
+  test("fills the About text once, from the first record", async () => {
+    await editor.sendLoadSequence();
+    await editor.call(messageCall(-2, plugInfoText({ copyright: "Copyright 2027 Someone Else" })));
+    const text = await editor.page.evaluate(() => document.querySelector("#aboutModal .modal-body p").textContent);
+    assert.equal(text, "Version 2.0.0Copyright 2026 TalvikBuilt on Dec 14 2026");
+  });
+
+  test("shows a track name and a copyright holding markup as text", async () => {
+    await editor.page.evaluate(() => {
+      const track = document.createElement("span");
+      track.className = "track-name";
+      document.body.append(track);
+    });
+    await editor.sendLoadSequence({ plugInfo: { trackname: "<b>Bass</b><img src=x>", copyright: "<i>(c)</i>" } });
+    const shown = await editor.page.evaluate(() => ({
+      track: document.querySelector(".track-name").textContent,
+      markup: document.querySelectorAll(".track-name *, #aboutModal .modal-body p *:not(br)").length,
+      about: document.querySelector("#aboutModal .modal-body p").textContent,
+    }));
+    assert.deepEqual(shown, { track: "<b>Bass</b><img src=x>", markup: 0, about: "Version 2.0.0<i>(c)</i>Built on Dec 14 2026" });
+  });
+
+  test("an empty track name shows as \"Track with no name\"", async () => {
+    await editor.page.evaluate(() => {
+      const track = document.createElement("span");
+      track.className = "track-name";
+      document.body.append(track);
+    });
+    await editor.sendLoadSequence();
+    assert.equal(await editor.page.textContent(".track-name"), "Track with no name");
+  });
+
+  const themeRows = [
+    // dark in the record, system scheme, theme shown
+    [0, "light", "light"],
+    [0, "dark", "dark"],
+    [1, "dark", "light"],
+    [2, "light", "dark"],
+    [7, "light", "light"],
+  ];
+  for (const [dark, scheme, expected] of themeRows) {
+    test(`"dark":${dark} with a ${scheme} system gives the ${expected} theme`, async () => {
+      await editor.page.emulateMedia({ colorScheme: scheme });
+      await editor.sendLoadSequence({ plugInfo: { dark } });
+      assert.equal(await theme(), expected);
+      await editor.page.emulateMedia({ colorScheme: "light" });
+    });
+  }
+});
+
+describe("the theme", () => {
+  test("chosen in the About dialog applies once, is sent once as text and is shown again", async () => {
+    await editor.sendLoadSequence();
+    await openDialog("#t-st .plug-logo", "#aboutModal");
+    assert.equal(await editor.page.inputValue("#dark"), "0");
+    await editor.page.selectOption("#dark", "2");
+    assert.equal(await theme(), "dark");
+    assert.deepEqual(await messagesSent(999), ['{"dark":"2"}']);
+    await editor.page.click("#aboutModalOk");
+    await dialogClosed("#aboutModal");
+    await editor.clearSent();
+    await editor.page.evaluate(() => { document.getElementById("dark").value = "1"; });
+    await openDialog("#t-st .plug-logo", "#aboutModal");
+    assert.equal(await editor.page.inputValue("#dark"), "2");
+    assert.deepEqual(await messagesSent(999), []);
+  });
+
+  const followRows = [
+    // mode chosen, follows the system
+    ["0", true],
+    ["1", false],
+    ["2", false],
+  ];
+  for (const [mode, follows] of followRows) {
+    test(`with mode ${mode} the page ${follows ? "follows" : "ignores"} the system's scheme`, async () => {
+      await editor.sendLoadSequence();
+      await openDialog("#t-st .plug-logo", "#aboutModal");
+      await editor.page.selectOption("#dark", mode);
+      const before = await theme();
+      // The scheme's change reaches the page as an event; give it time to arrive.
+      const themeAfter = async (scheme, expected) => {
+        await editor.page.emulateMedia({ colorScheme: scheme });
+        await editor.page.waitForFunction((value) => document.documentElement.getAttribute("data-bs-theme") === value,
+          expected, { timeout: 2000 }).catch(() => {});
+        return theme();
+      };
+      const expected = (scheme) => (follows ? scheme : before);
+      assert.equal(await themeAfter("dark", expected("dark")), expected("dark"));
+      assert.equal(await themeAfter("light", expected("light")), expected("light"));
+    });
+  }
+});
+
+describe("presets", () => {
+  const entries = () => editor.page.evaluate(() =>
+    [...document.getElementById("presets").options].map((o) => `${o.disabled ? "-" : o.className}:${o.text}`));
+  const current = () => editor.page.inputValue("#presets");
+
+  async function choose(name) {
+    await openDialog("#loadPreset", "#loadPresetModal");
+    await editor.page.selectOption("#presets", name);
+    await dialogClosed("#loadPresetModal");
+  }
+
+  test("the list shows factory and user presets with the first one current", async () => {
+    await editor.sendLoadSequence({ userPresets: ["Crunch", "Lead"] });
+    assert.deepEqual(await entries(), ["-:Factory Presets", "factory-preset:Empty", "-:User Presets",
+      "user-preset:Crunch", "user-preset:Lead"]);
+    assert.equal(await current(), "Empty");
+  });
+
+  test("choosing a user preset sends 101 once and closes, also after saves rebuilt the list", async () => {
+    await editor.sendLoadSequence({ userPresets: ["Crunch"] });
+    await choose("Crunch");
+    assert.deepEqual(await messagesSent(101), ["Crunch"]);
+    await editor.clearSent();
+    for (const list of [["Crunch", "Lead"], ["Crunch", "Fuzz", "Lead"], ["Crunch", "Fuzz", "Lead"]]) {
+      await editor.call(messageCall(200, JSON.stringify(list)));
+    }
+    await choose("Lead");
+    assert.deepEqual(await messagesSent(101), ["Lead"]);
+    await choose("Empty");
+    assert.deepEqual(await messagesSent(100), ["Empty"]);
+    assert.equal((await editor.sent()).length, 2);
+  });
+
+  test("saving sends 102 with the typed name, empty included, and closes", async () => {
+    await editor.sendLoadSequence();
+    for (const name of ["My Tone", ""]) {
+      await openDialog("#savePreset", "#savePresetModal");
+      await editor.page.fill("#presetName", name);
+      await editor.page.click("#savePresetModalOk");
+      await dialogClosed("#savePresetModal");
+    }
+    assert.deepEqual(await messagesSent(102), ["My Tone", ""]);
+  });
+
+  const nameRows = [
+    ["markup", "<img src=x onerror=\"document.title='owned'\">"],
+    ["accented Latin", "Grüße à Noël"],
+    ["Cyrillic, Japanese and an emoji", "Звук 東京 🎸"],
+  ];
+  for (const [kind, name] of nameRows) {
+    test(`a name with ${kind} is saved under that name and listed back unchanged`, async () => {
+      await editor.sendLoadSequence();
+      await openDialog("#savePreset", "#savePresetModal");
+      await editor.page.fill("#presetName", name);
+      await editor.page.click("#savePresetModalOk");
+      await dialogClosed("#savePresetModal");
+      const [sent] = (await editor.sent()).filter((m) => m.msgTag === 102);
+      assert.equal(sent.data, Buffer.from(name, "utf8").toString("base64"));
+
+      await editor.call(messageCall(200, JSON.stringify([name])));
+      assert.deepEqual(await entries(), ["-:Factory Presets", "factory-preset:Empty", "-:User Presets", `user-preset:${name}`]);
+      assert.equal(await editor.page.evaluate(() => document.querySelectorAll("#presets *:not(option)").length), 0);
+      await editor.clearSent();
+      await choose(name);
+      assert.deepEqual(await messagesSent(101), [name]);
+      assert.equal(await editor.page.title(), "Talvik Quorvel");
+    });
+  }
+});
+
+describe("the resize corner", () => {
+  const rows = [
+    // window, pointer x, request
+    [[600, 600], 100, { x: 300, y: 300 }],
+    [[600, 600], 2000, { x: 1200, y: 1200 }],
+    [[600, 600], 450, { x: 450, y: 450 }],
+    [[600, 400], 900, { x: 900, y: 600 }],
+  ];
+  for (const [[width, height], x, expected] of rows) {
+    test(`from ${width} x ${height}, a drag to x = ${x} asks for ${expected.x} x ${expected.y}`, async () => {
+      const sized = await EditorPage.open(browser, { width, height });
+      try {
+        const page = sized.page;
+        const corner = await sized.centreOf("#resize-corner");
+        await page.waitForTimeout(150);
+        await page.mouse.move(corner.x, corner.y);
+        await page.mouse.down();
+        await page.waitForTimeout(150);
+        await page.mouse.move(x, corner.y);
+        await page.mouse.up();
+        const sent = (await sized.sent()).filter((m) => m.msgTag === -99).map((m) => JSON.parse(m.text));
+        assert.deepEqual(sent, [expected]);
+      } finally {
+        await sized.close();
+      }
+    });
+  }
+
+  test("asks at most once per 100 ms, and nothing on release", async () => {
+    const page = editor.page;
+    await page.evaluate(() => {
+      window.resizeTimes = [];
+      const record = IPlugSendMsg;
+      window.IPlugSendMsg = (message) => {
+        if (message.msgTag === -99) window.resizeTimes.push(performance.now());
+        record(message);
+      };
+    });
+    const corner = await editor.centreOf("#resize-corner");
+    await page.waitForTimeout(150);
+    await page.mouse.move(corner.x, corner.y);
+    await page.mouse.down();
+    const until = Date.now() + 700;
+    for (let x = 400; Date.now() < until; x = x === 400 ? 500 : 400) {
+      await page.mouse.move(x, corner.y);
+    }
+    const beforeRelease = (await messagesSent(-99)).length;
+    await page.mouse.up();
+    const times = await page.evaluate(() => window.resizeTimes);
+    assert.ok(times.length >= 2 && times.length <= 8, `${times.length} requests in 700 ms`);
+    for (let k = 1; k < times.length; k += 1) assert.ok(times[k] - times[k - 1] > 100, `${times[k] - times[k - 1]} ms apart`);
+    assert.equal((await messagesSent(-99)).length, beforeRelease);
+  });
+});
+
+describe("a small screen", () => {
+  for (const [screenHeight, requests] of [[800, ['{"x":600,"y":600}']], [900, []]]) {
+    test(`of ${screenHeight} pixels ${requests.length ? "asks for 600 x 600 at set-up" : "asks for nothing"}`, async () => {
+      const small = await EditorPage.open(browser, { screenHeight });
+      try {
+        const sent = (await small.sent()).filter((m) => m.msgTag === -99).map((m) => m.text);
+        assert.deepEqual(sent, requests);
+      } finally {
+        await small.close();
+      }
+    });
+  }
+});
+
+describe("without the plug-in", () => {
+  test("the page works and sends nothing when IPlugSendMsg is missing", async () => {
+    await editor.page.evaluate(() => { delete window.IPlugSendMsg; });
+    await editor.sendLoadSequence();
+    await editor.page.click("#analog-hiss");
+    assert.equal(await editor.page.isChecked("#analog-hiss"), false);
+    assert.deepEqual(await editor.sent(), []);
+  });
+});
