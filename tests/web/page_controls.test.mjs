@@ -1,29 +1,16 @@
 // The control library in Chromium, driven as a person would: real mouse drags and
 // clicks, typing, choices; and as the plug-in would, with its call texts.
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { EditorPage, launchChromium } from "./support/editor_page.mjs";
+import { describe, test } from "node:test";
+import { EditorPage } from "./support/editor_page.mjs";
 import { controlValueCall, parameterValueCall } from "./support/plugin_calls.mjs";
 
-let browser;
-let editor;
-before(async () => {
-  browser = await launchChromium();
-  editor = await EditorPage.open(browser);
-});
-after(async () => {
-  await editor.close();
-  await browser.close();
-});
 // Each case starts from a freshly loaded page that has received the plug-in's values.
-beforeEach(async () => {
-  await editor.reload();
-  await editor.sendLoadSequence();
-  await editor.clearSent();
-});
-afterEach(async () => {
-  await editor.page.mouse.up();
-  assert.deepEqual(editor.pageErrors, []);
+const editor = EditorPage.forSuite({
+  prepare: async (page) => {
+    await page.sendLoadSequence();
+    await page.clearSent();
+  },
 });
 
 const valuesSent = async (paramIdx) =>

@@ -3,25 +3,15 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
-import { artefactFolder, EditorPage, kPageFile, launchChromium } from "./support/editor_page.mjs";
+import { describe, test } from "node:test";
+import { artefactFolder, EditorPage, kPageFile } from "./support/editor_page.mjs";
 
-let browser;
-let shared;
-before(async () => {
-  browser = await launchChromium();
-  shared = await EditorPage.open(browser);
-});
-after(async () => {
-  await shared.close();
-  await browser.close();
-});
+const shared = EditorPage.forSuite();
 
-// A freshly loaded page: the shared window at 600 x 600, or a window of its own.
+// The freshly loaded shared window at 600 x 600, or a window of its own.
 async function withPage(options, body) {
   const own = Object.keys(options).length > 0;
-  const editor = own ? await EditorPage.open(browser, options) : shared;
-  if (!own) await editor.reload();
+  const editor = own ? await EditorPage.open(shared.browser, options) : shared;
   try {
     return await body(editor);
   } finally {

@@ -2,27 +2,11 @@
 // plug-in, the preset dialogs, the About dialog with its theme choice, the resize
 // corner, and names that hold markup or characters beyond ASCII.
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { EditorPage, launchChromium } from "./support/editor_page.mjs";
+import { describe, test } from "node:test";
+import { EditorPage } from "./support/editor_page.mjs";
 import { messageCall, plugInfoText } from "./support/plugin_calls.mjs";
 
-let browser;
-let editor;
-before(async () => {
-  browser = await launchChromium();
-  editor = await EditorPage.open(browser);
-});
-after(async () => {
-  await editor.close();
-  await browser.close();
-});
-beforeEach(async () => {
-  await editor.reload();
-});
-afterEach(async () => {
-  assert.deepEqual(editor.pageErrors, []);
-  assert.deepEqual(editor.outsideRequests, []);
-});
+const editor = EditorPage.forSuite();
 
 // The payload texts of the messages with this tag; the page sends control tag -1 with each.
 async function messagesSent(tag) {
@@ -218,7 +202,7 @@ describe("the resize corner", () => {
   ];
   for (const [[width, height], x, expected] of rows) {
     test(`from ${width} x ${height}, a drag to x = ${x} asks for ${expected.x} x ${expected.y}`, async () => {
-      const sized = await EditorPage.open(browser, { width, height });
+      const sized = await EditorPage.open(editor.browser, { width, height });
       try {
         const page = sized.page;
         const corner = await sized.centreOf("#resize-corner");
@@ -266,7 +250,7 @@ describe("the resize corner", () => {
 describe("a small screen", () => {
   for (const [screenHeight, requests] of [[800, ['{"x":600,"y":600}']], [900, []]]) {
     test(`of ${screenHeight} pixels ${requests.length ? "asks for 600 x 600 at set-up" : "asks for nothing"}`, async () => {
-      const small = await EditorPage.open(browser, { screenHeight });
+      const small = await EditorPage.open(editor.browser, { screenHeight });
       try {
         const sent = (await small.sent()).filter((m) => m.msgTag === -99).map((m) => m.text);
         assert.deepEqual(sent, requests);

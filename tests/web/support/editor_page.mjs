@@ -1,9 +1,11 @@
 // Opens the assembled editor page in Chromium as the plug-in's view shows it: the
 // page's text under an address of its own, an IPlugSendMsg that records what the page
 // sends, and every other request recorded and refused.
+import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
+import { after, afterEach, before, beforeEach } from "node:test";
 import { fileURLToPath } from "node:url";
 import { launchChromium } from "../../../web/tools/chromium.mjs";
 import { callsAfterLoad, decodedMessage } from "./plugin_calls.mjs";
@@ -21,6 +23,12 @@ export function artefactFolder() {
 
 const kPageAddress = "http://editor.invalid/";
 
+const kDefaultWindow = {
+  viewport: { width: 600, height: 600 },
+  screen: { width: 1920, height: 1080 },
+  colorScheme: "light",
+};
+
 export { launchChromium };
 
 export class EditorPage {
@@ -33,6 +41,32 @@ export class EditorPage {
     });
     const editor = new EditorPage(context);
     await editor.load();
+    return editor;
+  }
+
+  // One browser and one window for a test file, and a freshly loaded page before each
+  // case, after which prepare(editor) runs; each case must end with no page error and
+  // no request that left the page. The browser serves windows of other sizes too.
+  static forSuite({ prepare = async () => {} } = {}) {
+    const editor = new EditorPage(undefined);
+    before(async () => {
+      editor.browser = await launchChromium();
+      editor.context = await editor.browser.newContext(kDefaultWindow);
+      await editor.load();
+    });
+    after(async () => {
+      await editor.close();
+      await editor.browser.close();
+    });
+    beforeEach(async () => {
+      await editor.reload();
+      await prepare(editor);
+    });
+    afterEach(async () => {
+      await editor.page.mouse.up();
+      assert.deepEqual(editor.pageErrors, []);
+      assert.deepEqual(editor.outsideRequests, []);
+    });
     return editor;
   }
 
