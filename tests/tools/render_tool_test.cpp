@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +27,11 @@ struct ToolRun
   std::string output;
 };
 
-// Runs the render tool with the arguments, its standard output and error together.
-ToolRun Render(const std::string& arguments)
+// Runs the render tool with the arguments, its standard output and error together, after
+// the shell text in prefix.
+ToolRun Render(const std::string& arguments, const std::string& prefix = "")
 {
-  const std::string command = std::string("\"") + TALVIK_RENDER_PATH + "\" " + arguments + " 2>&1";
+  const std::string command = prefix + "\"" + TALVIK_RENDER_PATH + "\" " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[512];
@@ -85,6 +87,12 @@ Audio Sine(int rate, int channels, double seconds, double frequency)
   return audio;
 }
 
+std::string ReadText(const fs::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
 class RenderToolTest : public ::testing::Test
 {
 protected:
@@ -128,6 +136,7 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
 {
   WriteWav(folder / "in.wav", Sine(48000, 1, 0.1, 100));
   WriteWav(folder / "surround.wav", Sine(48000, 3, 0.1, 100));
+  fs::resize_file((std::ofstream(folder / "huge.bin"), folder / "huge.bin"), 65 * 1024 * 1024);
   const std::string in = Quoted(folder / "in.wav");
   const std::string out = Quoted(folder / "out.wav");
   const struct
@@ -144,6 +153,12 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
     {Quoted(folder / "missing.wav") + " " + out, "cannot read"},
     {in, "one INPUT and one OUTPUT"},
     {"--preset " + Quoted(folder / "in.wav") + " " + in + " " + out, "does not begin with \"CcnK\""},
+    {in + " " + Quoted(folder / "missing" / "out.wav"), "No such file or directory"},
+    {in + " " + Quoted(folder), "it is a folder"},
+    {Quoted(folder) + " " + out, "it is a folder"},
+    {"--state-in " + Quoted(folder) + " " + in + " " + out, "it is a folder"},
+    {"--state-in " + Quoted(folder / "huge.bin") + " " + in + " " + out, "more than the 64 MiB"},
+    {"--state-out " + out + " " + in + " " + out, "--state-out must name a file of its own"},
   };
   for (const auto& c : cases)
   {
@@ -155,10 +170,85 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
   EXPECT_FALSE(fs::exists(folder / "out.wav"));
 }
 
-std::string ReadText(const fs::path& path)
+std::vector<std::string> Listing(const fs::path& folder)
 {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(RenderToolTest, AFailedWriteLeavesTheOldFilesAndNoPartOfTheNewOnes)
+{
+  // Apart from the plug-in's own data folder.
+  const fs::path files = folder / "render";
+  fs::create_directory(files);
+  WriteWav(files / "in.wav", Sine(48000, 2, 2.0, 100));
+  std::ofstream(files / "out.wav") << "the last render";
+  std::ofstream(files / "state.bin") << "the last state";
+  // 200 KiB at most per file, far less than the render's 750 KiB.
+  const ToolRun run = Render("--state-out " + Quoted(files / "state.bin") + " " + Quoted(files / "in.wav") + " " +
+                             Quoted(files / "out.wav"),
+                             "ulimit -f 400; ");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("writing " + (files / "out.wav").string() + " failed: System error : File too large"),
+            std::string::npos)
+    << run.output;
+  EXPECT_EQ(ReadText(files / "out.wav"), "the last render");
+  EXPECT_EQ(ReadText(files / "state.bin"), "the last state");
+  EXPECT_EQ(Listing(files), (std::vector<std::string>{"in.wav", "out.wav", "state.bin"}));
+}
+
+TEST_F(RenderToolTest, StreamsFromAPipeAsFromAFile)
+{
+  WriteWav(folder / "in.wav", Sine(44100, 2, 1.0, 300));
+  const std::string settings = "--set \"Analog Hiss=0\" ";
+  ASSERT_EQ(Render(settings + Quoted(folder / "in.wav") + " " + Quoted(folder / "file.wav")).exitCode, 0);
+  const Audio fromFile = ReadWav(folder / "file.wav");
+  ASSERT_FALSE(fromFile.interleaved.empty());
+
+  // A stream that leaves its length open, as a writer into a pipe does, is read to its end.
+  std::string bytes = ReadText(folder / "in.wav");
+  const size_t data = bytes.find("data");
+  bytes.replace(data + 4, 4, "\xff\xff\xff\xff");
+  bytes.replace(4, 4, "\xff\xff\xff\xff");
+  std::ofstream(folder / "open.wav", std::ios::binary) << bytes;
+  for (const char* input : {"in.wav", "open.wav"})
+  {
+    SCOPED_TRACE(input);
+    const ToolRun run = Render(settings + "- " + Quoted(folder / "piped.wav"), "cat " + Quoted(folder / input) + " | ");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
+    const Audio piped = ReadWav(folder / "piped.wav");
+    EXPECT_EQ(piped.rate, 44100);
+    EXPECT_EQ(piped.interleaved, fromFile.interleaved);
+  }
+}
+
+TEST_F(RenderToolTest, AnInputCutShortIsRenderedWithAWarning)
+{
+  WriteWav(folder / "in.wav", Sine(48000, 1, 1.0, 300));
+  const std::string whole = ReadText(folder / "in.wav");
+  std::ofstream(folder / "cut.wav", std::ios::binary) << whole.substr(0, whole.size() / 2);
+  for (const std::string& feed : {std::string(), "cat " + Quoted(folder / "cut.wav") + " | "})
+  {
+    SCOPED_TRACE(feed);
+    const ToolRun run =
+      Render((feed.empty() ? Quoted(folder / "cut.wav") : std::string("-")) + " " + Quoted(folder / "out.wav"), feed);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("announces more audio than it holds"), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(RenderToolTest, SilenceIsReportedAsSilence)
+{
+  WriteWav(folder / "in.wav", Audio{48000, 1, std::vector<float>(4800, 0.0f)});
+  const ToolRun run = Render("--set \"Analog Hiss=0\" --set Oversampling=0 " + Quoted(folder / "in.wav") + " " +
+                             Quoted(folder / "out.wav"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("input:  silence\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("inf"), std::string::npos) << run.output;
 }
 
 TEST_F(RenderToolTest, PresetsAndStatesCarryTheSettings)

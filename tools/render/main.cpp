@@ -1,124 +1,84 @@
 // talvik-render: renders an audio file through the plug-in as a host would.
-#include <sndfile.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "tools/render/audio_files.h"
+#include "tools/render/render_failure.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_plugin.h"
+#include "tools/render/replacing_file.h"
+#include "tools/render/stream_render.h"
 
 namespace
 {
 
-struct Audio
-{
-  int sampleRate = 0;
-  int channelCount = 0;
-  // One vector per channel.
-  std::vector<std::vector<double>> channels;
+// The VST 3 wrapper reads no larger component state.
+constexpr int64_t kMaxStateBytes = 64 * 1024 * 1024;
 
-  int64_t Frames() const { return channels.empty() ? 0 : static_cast<int64_t>(channels[0].size()); }
-};
-
-[[noreturn]] void Fail(const std::string& message)
+std::vector<uint8_t> ReadStateFile(const std::string& path)
 {
-  std::fprintf(stderr, "talvik-render: %s\n", message.c_str());
-  std::exit(1);
-}
-
-Audio ReadAudio(const std::string& path)
-{
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file)
-    Fail("cannot read " + path + ": " + sf_strerror(nullptr));
-  if (info.channels != 1 && info.channels != 2)
+  auto fail = [&](const std::string& reason) -> RenderFailure { return RenderFailure("cannot read " + path + ": " + reason); };
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0)
+    throw fail(SystemReason(errno));
+  struct stat status{};
+  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode))
   {
-    sf_close(file);
-    Fail(path + " has " + std::to_string(info.channels) + " channels; only mono and stereo can be rendered");
+    close(descriptor);
+    throw fail("it is a folder");
   }
-  std::vector<double> interleaved(static_cast<size_t>(info.frames * info.channels));
-  const sf_count_t read = sf_readf_double(file, interleaved.data(), info.frames);
-  sf_close(file);
-  if (read != info.frames)
-    Fail("reading " + path + " ended early");
-
-  Audio audio;
-  audio.sampleRate = info.samplerate;
-  audio.channelCount = info.channels;
-  audio.channels.assign(static_cast<size_t>(info.channels), std::vector<double>(static_cast<size_t>(info.frames)));
-  for (sf_count_t i = 0; i < info.frames; ++i)
-    for (int c = 0; c < info.channels; ++c)
-      audio.channels[static_cast<size_t>(c)][static_cast<size_t>(i)] =
-        interleaved[static_cast<size_t>(i * info.channels + c)];
-  return audio;
-}
-
-void WriteAudio(const std::string& path, const Audio& audio)
-{
-  SF_INFO info{};
-  info.samplerate = audio.sampleRate;
-  info.channels = audio.channelCount;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file)
-    Fail("cannot write " + path + ": " + sf_strerror(nullptr));
-  std::vector<double> interleaved(static_cast<size_t>(audio.Frames() * audio.channelCount));
-  for (int64_t i = 0; i < audio.Frames(); ++i)
-    for (int c = 0; c < audio.channelCount; ++c)
-      interleaved[static_cast<size_t>(i * audio.channelCount + c)] =
-        audio.channels[static_cast<size_t>(c)][static_cast<size_t>(i)];
-  const sf_count_t written = sf_writef_double(file, interleaved.data(), audio.Frames());
-  const int closed = sf_close(file);
-  if (written != audio.Frames() || closed != 0)
-    Fail("writing " + path + " failed");
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    Fail("cannot read " + path);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file)
-    Fail("writing " + path + " failed");
-}
-
-struct Levels
-{
-  double peakDb;
-  double rmsDb;
-};
-
-Levels MeasureLevels(const Audio& audio)
-{
-  double peak = 0.0;
-  double sumOfSquares = 0.0;
-  for (const auto& channel : audio.channels)
-    for (double sample : channel)
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  for (;;)
+  {
+    const ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count < 0)
     {
-      peak = std::max(peak, std::fabs(sample));
-      sumOfSquares += sample * sample;
+      const int error = errno;
+      close(descriptor);
+      throw fail(SystemReason(error));
     }
-  const double count = static_cast<double>(std::max<int64_t>(audio.Frames() * audio.channelCount, 1));
-  return {20.0 * std::log10(peak), 10.0 * std::log10(sumOfSquares / count)};
+    if (count == 0)
+      break;
+    if (static_cast<int64_t>(bytes.size()) + count > kMaxStateBytes)
+    {
+      close(descriptor);
+      throw fail("it holds more than the 64 MiB a component state may have");
+    }
+    bytes.insert(bytes.end(), buffer, buffer + count);
+  }
+  close(descriptor);
+  return bytes;
+}
+
+void WriteAll(ReplacingFile& file, const std::vector<uint8_t>& bytes)
+{
+  size_t done = 0;
+  while (done < bytes.size())
+  {
+    const ssize_t written = write(file.Descriptor(), bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      throw RenderFailure("writing " + file.Path() + " failed: " + SystemReason(written < 0 ? errno : ENOSPC));
+    done += static_cast<size_t>(written);
+  }
 }
 
 void ApplySettings(RenderPlugin& plugin, const RenderOptions& options)
@@ -137,123 +97,142 @@ void ApplySettings(RenderPlugin& plugin, const RenderOptions& options)
       std::string names;
       for (int i = 0; i < plugin.ParameterCount(); ++i)
         names += "\n  \"" + plugin.ParameterName(i) + "\"";
-      Fail((index < 0 ? "no parameter is named \"" + name + "\"" : "\"" + valueText + "\" is not a number") +
-           "; the parameters are:" + names);
+      throw RenderFailure((index < 0 ? "no parameter is named \"" + name + "\"" : "\"" + valueText + "\" is not a number") +
+                          "; the parameters are:" + names);
     }
     plugin.SetParameter(index, value);
   }
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+  std::error_code ignored;
+  return std::filesystem::exists(b, ignored) && std::filesystem::equivalent(a, b, ignored);
+}
+
+void Warn(const std::string& message)
+{
+  std::fprintf(stderr, "talvik-render: warning: %s\n", message.c_str());
+}
+
+int Render(const RenderOptions& options)
+{
+  if (SameFile(options.inputPath, options.outputPath))
+    throw RenderFailure("refusing to write over the input " + options.inputPath);
+  if (options.stateOutPath && (SameFile(options.inputPath, *options.stateOutPath) ||
+                               SameFile(options.outputPath, *options.stateOutPath) ||
+                               *options.stateOutPath == options.outputPath))
+    throw RenderFailure("--state-out must name a file of its own, not " + *options.stateOutPath);
+
+  AudioFileReader input(options.inputPath);
+  const int sampleRate = input.SampleRate();
+  const int channelCount = input.ChannelCount();
+  const std::vector<uint8_t> stateIn = options.stateInPath ? ReadStateFile(*options.stateInPath) : std::vector<uint8_t>();
+  // Made before the render, so that a folder that cannot take them stops it at once.
+  ReplacingFile outputFile(options.outputPath);
+  std::unique_ptr<ReplacingFile> stateOutFile =
+    options.stateOutPath ? std::make_unique<ReplacingFile>(*options.stateOutPath) : nullptr;
+
+  std::string error;
+  std::unique_ptr<RenderPlugin> plugin = LoadRenderPlugin(error);
+  if (!plugin)
+    throw RenderFailure("cannot load the plug-in: " + error);
+  try
+  {
+    plugin->Prepare(sampleRate, options.blockSize, channelCount);
+  }
+  catch (const std::exception& refusal)
+  {
+    throw RenderFailure("the plug-in cannot run at " + std::to_string(sampleRate) + " Hz in blocks of " +
+                        std::to_string(options.blockSize) + " frames: " + refusal.what());
+  }
+  // A project's state first, then a preset over it, then single settings over both.
+  if (options.stateInPath && !plugin->RestoreState(stateIn, error))
+    throw RenderFailure("cannot restore the state in " + *options.stateInPath + ": " + error);
+  if (options.presetPath && !plugin->LoadPreset(*options.presetPath, error))
+    throw RenderFailure("cannot apply the preset " + *options.presetPath + ": " + error);
+  ApplySettings(*plugin, options);
+
+  // The tail is cut at ten seconds whatever the plug-in reports.
+  const int64_t maxTailFrames = 10 * static_cast<int64_t>(sampleRate);
+  const std::optional<int64_t> announced = input.AnnouncedFrames();
+  AudioFileWriter output(outputFile, sampleRate, channelCount,
+                         !announced || AudioFileWriter::MayExceedWav(*announced + maxTailFrames + 65536, channelCount));
+
+  const bool showProgress = isatty(STDERR_FILENO) && (!announced || *announced > 10 * static_cast<int64_t>(sampleRate));
+  int64_t lastShown = 0;
+  auto progress = [&](int64_t rendered) {
+    if (!showProgress || rendered - lastShown < 256 * static_cast<int64_t>(options.blockSize))
+      return;
+    lastShown = rendered;
+    if (announced && *announced > 0)
+      std::fprintf(stderr, "\rrendering %3d%%", static_cast<int>(std::min<int64_t>(100, 100 * rendered / *announced)));
+    else
+      std::fprintf(stderr, "\rrendering %.0f s", static_cast<double>(rendered) / sampleRate);
+  };
+  const StreamSettings settings{channelCount, options.blockSize, options.compensateLatency, maxTailFrames};
+  const auto started = std::chrono::steady_clock::now();
+  const StreamReport report = RenderStream(input, *plugin, output, settings, progress);
+  if (showProgress)
+    std::fprintf(stderr, "\rrendering done\n");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  output.Finish();
+  if (stateOutFile)
+    WriteAll(*stateOutFile, plugin->SaveState());
+  outputFile.Commit();
+  if (stateOutFile)
+    stateOutFile->Commit();
+
+  if (input.AnnouncesMoreThanHeld())
+    Warn(options.inputPath + " announces more audio than it holds (is it cut short?); rendered the " +
+         std::to_string(report.inputFrames) + " frames it holds");
+  if (report.input.NonFiniteCount() > 0)
+    Warn(options.inputPath + " holds " + std::to_string(report.input.NonFiniteCount()) +
+         " non-finite samples, which the plug-in takes as silence");
+
+  const double audioSeconds = static_cast<double>(report.inputFrames) / sampleRate;
+  std::printf("%s -> %s\n", options.inputPath.c_str(), options.outputPath.c_str());
+  std::printf("  %d Hz, %d channel%s, %.2f s, blocks of %d frames\n", sampleRate, channelCount,
+              channelCount == 1 ? "" : "s", audioSeconds, options.blockSize);
+  std::printf("  reported latency: %d samples (%s)\n", report.latency,
+              options.compensateLatency ? "removed from the output" : "kept in the output");
+  std::printf("  input:  %s\n", report.input.Describe().c_str());
+  std::printf("  output: %s\n", report.output.Describe().c_str());
+  std::printf("  real-time factor: %.1fx (%.3f s to render)\n", seconds > 0 ? audioSeconds / seconds : 0.0, seconds);
+  return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end())
+  // A file size limit then fails the write with a reason instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  ReplacingFile::RemoveNewFilesOnSignals();
+  try
   {
-    std::fputs(kRenderUsage, stdout);
-    return 0;
-  }
-  const auto parsed = ParseRenderOptions(arguments);
-  if (const auto* error = std::get_if<std::string>(&parsed))
-  {
-    std::fprintf(stderr, "talvik-render: %s\n\n%s", error->c_str(), kRenderUsage);
-    return 2;
-  }
-  const RenderOptions& options = std::get<RenderOptions>(parsed);
-
-  std::error_code ignored;
-  if (std::filesystem::exists(options.outputPath, ignored) &&
-      std::filesystem::equivalent(options.inputPath, options.outputPath, ignored))
-    Fail("refusing to write over the input " + options.inputPath);
-
-  const Audio input = ReadAudio(options.inputPath);
-
-  std::string error;
-  std::unique_ptr<RenderPlugin> plugin = LoadRenderPlugin(error);
-  if (!plugin)
-    Fail("cannot load the plug-in: " + error);
-  plugin->Prepare(input.sampleRate, options.blockSize, input.channelCount);
-  // A project's state first, then a preset over it, then single settings over both.
-  if (options.stateInPath && !plugin->RestoreState(ReadBytes(*options.stateInPath), error))
-    Fail("cannot restore the state in " + *options.stateInPath + ": " + error);
-  if (options.presetPath && !plugin->LoadPreset(*options.presetPath, error))
-    Fail("cannot apply the preset " + *options.presetPath + ": " + error);
-  ApplySettings(*plugin, options);
-
-  // Whole blocks; the first block brings the plug-in up to date, so its latency is known
-  // only after it.
-  Audio output{input.sampleRate, input.channelCount,
-               std::vector<std::vector<double>>(static_cast<size_t>(input.channelCount))};
-  std::vector<std::vector<double>> blockIn(static_cast<size_t>(input.channelCount),
-                                           std::vector<double>(static_cast<size_t>(options.blockSize)));
-  std::vector<std::vector<double>> blockOut = blockIn;
-  std::vector<double*> inPointers;
-  std::vector<double*> outPointers;
-  for (int c = 0; c < input.channelCount; ++c)
-  {
-    inPointers.push_back(blockIn[static_cast<size_t>(c)].data());
-    outPointers.push_back(blockOut[static_cast<size_t>(c)].data());
-  }
-
-  const bool showProgress = isatty(STDERR_FILENO) && input.Frames() > 10 * input.sampleRate;
-  const auto started = std::chrono::steady_clock::now();
-  int64_t rendered = 0;
-  int64_t wanted = input.Frames();
-  int latency = 0;
-  bool latencyKnown = false;
-  while (rendered < wanted)
-  {
-    const int frames = static_cast<int>(std::min<int64_t>(options.blockSize, wanted - rendered));
-    for (int c = 0; c < input.channelCount; ++c)
-      for (int i = 0; i < frames; ++i)
-      {
-        const int64_t at = rendered + i;
-        blockIn[static_cast<size_t>(c)][static_cast<size_t>(i)] =
-          at < input.Frames() ? input.channels[static_cast<size_t>(c)][static_cast<size_t>(at)] : 0.0;
-      }
-    plugin->Process(inPointers.data(), outPointers.data(), frames);
-    if (!latencyKnown)
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end())
     {
-      latency = plugin->Latency();
-      latencyKnown = true;
-      // Render the latency and the tail behind the input, so nothing is cut.
-      wanted = input.Frames() + latency + std::min(plugin->TailSamples(), 10 * input.sampleRate);
+      std::fputs(kRenderUsage, stdout);
+      return 0;
     }
-    for (int c = 0; c < input.channelCount; ++c)
-      output.channels[static_cast<size_t>(c)].insert(output.channels[static_cast<size_t>(c)].end(),
-                                                       blockOut[static_cast<size_t>(c)].begin(),
-                                                       blockOut[static_cast<size_t>(c)].begin() + frames);
-    rendered += frames;
-    if (showProgress && (rendered / options.blockSize) % 256 == 0)
-      std::fprintf(stderr, "\rrendering %3d%%", static_cast<int>(100 * rendered / wanted));
+    const auto parsed = ParseRenderOptions(arguments);
+    if (const auto* error = std::get_if<std::string>(&parsed))
+    {
+      std::fprintf(stderr, "talvik-render: %s\n\n%s", error->c_str(), kRenderUsage);
+      return 2;
+    }
+    return Render(std::get<RenderOptions>(parsed));
   }
-  if (showProgress)
-    std::fprintf(stderr, "\rrendering 100%%\n");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-  if (options.compensateLatency && latency > 0)
-    for (auto& channel : output.channels)
-      channel.erase(channel.begin(), channel.begin() + std::min<int64_t>(latency, static_cast<int64_t>(channel.size())));
-  if (options.compensateLatency)
-    for (auto& channel : output.channels)
-      channel.resize(static_cast<size_t>(wanted - latency));
-
-  WriteAudio(options.outputPath, output);
-  if (options.stateOutPath)
-    WriteBytes(*options.stateOutPath, plugin->SaveState());
-
-  const Levels in = MeasureLevels(input);
-  const Levels out = MeasureLevels(output);
-  const double audioSeconds = static_cast<double>(input.Frames()) / input.sampleRate;
-  std::printf("%s -> %s\n", options.inputPath.c_str(), options.outputPath.c_str());
-  std::printf("  %d Hz, %d channel%s, %.2f s, blocks of %d frames\n", input.sampleRate, input.channelCount,
-              input.channelCount == 1 ? "" : "s", audioSeconds, options.blockSize);
-  std::printf("  reported latency: %d samples (%s)\n", latency,
-              options.compensateLatency ? "removed from the output" : "kept in the output");
-  std::printf("  input:  peak %7.2f dBFS, RMS %7.2f dBFS\n", in.peakDb, in.rmsDb);
-  std::printf("  output: peak %7.2f dBFS, RMS %7.2f dBFS\n", out.peakDb, out.rmsDb);
-  std::printf("  real-time factor: %.1fx (%.3f s to render)\n", seconds > 0 ? audioSeconds / seconds : 0.0,
-              seconds);
-  return 0;
+  catch (const std::bad_alloc&)
+  {
+    std::fprintf(stderr, "talvik-render: out of memory\n");
+  }
+  catch (const std::exception& failure)
+  {
+    std::fprintf(stderr, "talvik-render: %s\n", failure.what());
+  }
+  return 1;
 }
