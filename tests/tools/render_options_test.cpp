@@ -43,6 +43,8 @@ TEST(RenderOptionsTest, BadCommandLinesSayWhat)
     {{"a", "b", "--set"}, "needs a value"},
     {{"--set", "Dist", "a", "b"}, "NAME=VALUE"},
     {{"--fast", "a", "b"}, "unknown option --fast"},
+    {{"--", "a", "b", "c"}, "one INPUT and one OUTPUT"},
+    {{"a", "--"}, "one INPUT and one OUTPUT"},
   };
   for (const auto& c : cases)
   {
@@ -50,6 +52,24 @@ TEST(RenderOptionsTest, BadCommandLinesSayWhat)
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
     EXPECT_NE(std::get<std::string>(parsed).find(c.message), std::string::npos) << std::get<std::string>(parsed);
   }
+}
+
+TEST(RenderOptionsTest, DoubleDashEndsTheOptions)
+{
+  const auto parsed = ParseRenderOptions({"--block", "64", "--", "--help", "-"});
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << std::get<std::string>(parsed);
+  const RenderOptions& options = std::get<RenderOptions>(parsed);
+  EXPECT_FALSE(options.helpWanted);
+  EXPECT_EQ(options.blockSize, 64);
+  EXPECT_EQ(options.inputPath, "--help");
+  EXPECT_EQ(options.outputPath, "-");
+}
+
+TEST(RenderOptionsTest, HelpNeedsNoFiles)
+{
+  const auto parsed = ParseRenderOptions({"--block", "64", "--help"});
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << std::get<std::string>(parsed);
+  EXPECT_TRUE(std::get<RenderOptions>(parsed).helpWanted);
 }
 
 } // namespace

@@ -27,11 +27,11 @@ struct ToolRun
   std::string output;
 };
 
-// Runs the render tool with the arguments, its standard output and error together, after
-// the shell text in prefix.
-ToolRun Render(const std::string& arguments, const std::string& prefix = "")
+// Runs a tool with the arguments, its standard output and error together, after the shell
+// text in prefix.
+ToolRun RunTool(const char* tool, const std::string& arguments, const std::string& prefix = "")
 {
-  const std::string command = prefix + "\"" + TALVIK_RENDER_PATH + "\" " + arguments + " 2>&1";
+  const std::string command = prefix + "\"" + tool + "\" " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[512];
@@ -39,6 +39,11 @@ ToolRun Render(const std::string& arguments, const std::string& prefix = "")
     output += buffer;
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+ToolRun Render(const std::string& arguments, const std::string& prefix = "")
+{
+  return RunTool(TALVIK_RENDER_PATH, arguments, prefix);
 }
 
 std::string Quoted(const fs::path& path)
@@ -145,7 +150,7 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
     std::string message;
   } cases[] = {
     {"--set Drive=1 " + in + " " + out, "\"Dry / Wet\""},
-    {"--set Dist=much " + in + " " + out, "is not a number"},
+    {"--set Dist=much " + in + " " + out, "\"Dist\" takes 0 to 1, not \"much\""},
     {"--set Dist " + in + " " + out, "NAME=VALUE"},
     {"--block 0 " + in + " " + out, "--block"},
     {in + " " + in, "refusing to write over the input"},
@@ -276,6 +281,36 @@ TEST_F(RenderToolTest, PresetsAndStatesCarryTheSettings)
               .exitCode,
             0);
   EXPECT_EQ(ReadText(folder / "again.bin"), state);
+}
+
+TEST_F(RenderToolTest, HelpIsShownNotTakenForAFileName)
+{
+  const fs::path files = folder / "help";
+  fs::create_directory(files);
+  const std::string inFolder = "cd " + Quoted(files) + " && ";
+  for (const char* tool : {TALVIK_RENDER_PATH, TALVIK_MAKE_EXAMPLE_PATH})
+  {
+    SCOPED_TRACE(tool);
+    const ToolRun run = RunTool(tool, "--help", inFolder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("usage: ", 0), 0u) << run.output;
+  }
+  EXPECT_TRUE(fs::is_empty(files));
+
+  // After "--" it is a file name like any other.
+  ASSERT_EQ(RunTool(TALVIK_MAKE_EXAMPLE_PATH, "-- --help", inFolder).exitCode, 0);
+  const ToolRun run = Render("--set Oversampling=0 -- --help -x.wav", inFolder);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadWav(files / "-x.wav").rate, 48000);
+}
+
+TEST_F(RenderToolTest, ValuesOutsideARangeAreRefused)
+{
+  WriteWav(folder / "in.wav", Sine(48000, 2, 0.2, 200));
+  const ToolRun run = Render("--set Dist=1.5 " + Quoted(folder / "in.wav") + " " + Quoted(folder / "out.wav"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("\"Dist\" takes 0 to 1, not \"1.5\""), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(folder / "out.wav"));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ public:
   DelayPlugin(int latencyFrames, int tailFrames) : latency(latencyFrames), tail(tailFrames) {}
 
   int ParameterCount() const override { return 0; }
-  std::string ParameterName(int) const override { return {}; }
+  RenderParameter DescribeParameter(int) const override { return {}; }
   void SetParameter(int, double) override {}
   void Prepare(double, int, int channelCount) override { lines.assign(static_cast<size_t>(channelCount), {}); }
   void Process(double** inputs, double** outputs, int frames) override

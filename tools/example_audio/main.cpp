@@ -1,4 +1,4 @@
-// talvik-make-example OUTPUT.wav
+// talvik-make-example [--] OUTPUT.wav
 // Writes the example input of the render: an open E power chord plucked on a clean
 // guitar-like string model (Karplus-Strong), let ring, then a few muted chugs, 48 kHz
 // stereo, about four seconds.
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -43,13 +44,34 @@ void PluckString(std::vector<double>& mono, double frequency, double startSecond
 
 } // namespace
 
+constexpr const char* kUsage =
+  "usage: talvik-make-example [--] OUTPUT.wav\n"
+  "\n"
+  "Writes the render's example input to OUTPUT.wav: an open E power chord plucked on a\n"
+  "guitar-like string, let ring, then a few muted chugs; 48 kHz stereo, 32-bit float,\n"
+  "about four seconds.\n";
+
 int main(int argc, char** argv)
 {
-  if (argc != 2)
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
   {
-    std::fprintf(stderr, "usage: talvik-make-example OUTPUT.wav\n");
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!arguments.empty() && arguments[0] == "--")
+    arguments.erase(arguments.begin());
+  else if (!arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-')
+  {
+    std::fprintf(stderr, "talvik-make-example: unknown option %s\n\n%s", arguments[0].c_str(), kUsage);
     return 2;
   }
+  if (arguments.size() != 1)
+  {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string& outputPath = arguments[0];
 
   std::mt19937 random(2026);
   std::vector<double> mono(static_cast<size_t>(kSampleRate * 4.2), 0.0);
@@ -75,20 +97,20 @@ int main(int argc, char** argv)
   info.samplerate = kSampleRate;
   info.channels = kChannels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(argv[1], SFM_WRITE, &info);
+  SNDFILE* file = sf_open(outputPath.c_str(), SFM_WRITE, &info);
   if (!file)
   {
-    std::fprintf(stderr, "talvik-make-example: cannot write %s: %s\n", argv[1], sf_strerror(nullptr));
+    std::fprintf(stderr, "talvik-make-example: cannot write %s: %s\n", outputPath.c_str(), sf_strerror(nullptr));
     return 1;
   }
   const sf_count_t written = sf_writef_float(file, frames.data(), static_cast<sf_count_t>(mono.size()));
   sf_close(file);
   if (written != static_cast<sf_count_t>(mono.size()))
   {
-    std::fprintf(stderr, "talvik-make-example: writing %s failed\n", argv[1]);
+    std::fprintf(stderr, "talvik-make-example: writing %s failed\n", outputPath.c_str());
     return 1;
   }
-  std::printf("Wrote %s: %.1f s, %d Hz, %d channels\n", argv[1], static_cast<double>(mono.size()) / kSampleRate,
+  std::printf("Wrote %s: %.1f s, %d Hz, %d channels\n", outputPath.c_str(), static_cast<double>(mono.size()) / kSampleRate,
               kSampleRate, kChannels);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/render/audio_files.h"
+#include "tools/render/parameter_settings.h"
 #include "tools/render/render_failure.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_plugin.h"
@@ -83,24 +84,16 @@ void WriteAll(ReplacingFile& file, const std::vector<uint8_t>& bytes)
 
 void ApplySettings(RenderPlugin& plugin, const RenderOptions& options)
 {
+  std::vector<RenderParameter> parameters;
+  for (int i = 0; i < plugin.ParameterCount(); ++i)
+    parameters.push_back(plugin.DescribeParameter(i));
   for (const auto& [name, valueText] : options.settings)
   {
-    int index = -1;
-    for (int i = 0; i < plugin.ParameterCount(); ++i)
-      if (plugin.ParameterName(i) == name)
-        index = i;
-    char* end = nullptr;
-    const double value = std::strtod(valueText.c_str(), &end);
-    const bool isNumber = !valueText.empty() && *end == '\0' && std::isfinite(value);
-    if (index < 0 || !isNumber)
-    {
-      std::string names;
-      for (int i = 0; i < plugin.ParameterCount(); ++i)
-        names += "\n  \"" + plugin.ParameterName(i) + "\"";
-      throw RenderFailure((index < 0 ? "no parameter is named \"" + name + "\"" : "\"" + valueText + "\" is not a number") +
-                          "; the parameters are:" + names);
-    }
-    plugin.SetParameter(index, value);
+    const auto resolved = ResolveSetting(parameters, name, valueText);
+    if (const auto* reason = std::get_if<std::string>(&resolved))
+      throw RenderFailure(*reason);
+    const ParameterSetting& setting = std::get<ParameterSetting>(resolved);
+    plugin.SetParameter(setting.index, setting.plainValue);
   }
 }
 
@@ -212,19 +205,19 @@ int main(int argc, char** argv)
   ReplacingFile::RemoveNewFilesOnSignals();
   try
   {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end())
-    {
-      std::fputs(kRenderUsage, stdout);
-      return 0;
-    }
-    const auto parsed = ParseRenderOptions(arguments);
+    const auto parsed = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<std::string>(&parsed))
     {
       std::fprintf(stderr, "talvik-render: %s\n\n%s", error->c_str(), kRenderUsage);
       return 2;
     }
-    return Render(std::get<RenderOptions>(parsed));
+    const RenderOptions& options = std::get<RenderOptions>(parsed);
+    if (options.helpWanted)
+    {
+      std::fputs(kRenderUsage, stdout);
+      return 0;
+    }
+    return Render(options);
   }
   catch (const std::bad_alloc&)
   {

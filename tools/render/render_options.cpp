@@ -10,21 +10,33 @@ const char* const kRenderUsage =
   "\n"
   "options:\n"
   "  --set NAME=VALUE   set a parameter by its exact name to a plain value in its own\n"
-  "                     units, e.g. \"Dist=0.8\", \"Mod Type=1\", \"Oversampling=3\"\n"
+  "                     units, e.g. \"Dist=0.8\", \"Mod Type=1\", \"Oversampling=3\", or\n"
+  "                     to one of its item texts, e.g. \"Mod Type=Ultra\", \"Oversampling=8x\";\n"
+  "                     a value outside the parameter's range is refused, not clamped\n"
   "  --block N          host block size in frames (default 512)\n"
   "  --no-compensation  keep the plug-in's latency at the start of the output\n"
   "  --preset FILE      apply a preset file (.fxp) before rendering\n"
   "  --state-in FILE    restore a VST 3 component state, as a host project stores it\n"
   "  --state-out FILE   save the VST 3 component state after rendering\n"
-  "  --help             show this text\n";
+  "  --help             show this text\n"
+  "  --                 end of the options: what follows are INPUT and OUTPUT\n"
+  "\n"
+  "INPUT may be - for standard input. OUTPUT and --state-out are written under a new\n"
+  "name beside them and take their names only when the render has succeeded.\n";
 
 std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<std::string>& arguments)
 {
   RenderOptions options;
   std::vector<std::string> paths;
+  bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i)
   {
     const std::string& argument = arguments[i];
+    if (optionsEnded)
+    {
+      paths.push_back(argument);
+      continue;
+    }
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 >= arguments.size())
         return std::nullopt;
@@ -60,11 +72,17 @@ std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<st
     }
     else if (argument == "--no-compensation")
       options.compensateLatency = false;
-    else if (argument.size() > 1 && argument[0] == '-' && argument != "--")
+    else if (argument == "--help")
+      options.helpWanted = true;
+    else if (argument == "--")
+      optionsEnded = true;
+    else if (argument.size() > 1 && argument[0] == '-')
       return "unknown option " + argument;
     else
       paths.push_back(argument);
   }
+  if (options.helpWanted)
+    return options;
   if (paths.size() != 2)
     return "give one INPUT and one OUTPUT file";
   options.inputPath = paths[0];

@@ -18,6 +18,8 @@ struct RenderOptions
   std::optional<std::string> presetPath;
   std::optional<std::string> stateInPath;
   std::optional<std::string> stateOutPath;
+  // --help: show the usage and do nothing else.
+  bool helpWanted = false;
 };
 
 // Parses the arguments after the program name; gives an error text for a bad command line.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/parameter_settings.h"
+
 // The plug-in as the render drives it: one instance, set up like a host sets it up,
 // then given its state, preset and settings. One thread.
 class RenderPlugin
@@ -13,7 +15,7 @@ public:
   virtual ~RenderPlugin() = default;
 
   virtual int ParameterCount() const = 0;
-  virtual std::string ParameterName(int index) const = 0;
+  virtual RenderParameter DescribeParameter(int index) const = 0;
   // Takes effect from the next block, as host automation does.
   virtual void SetParameter(int index, double plainValue) = 0;
 

@@ -36,9 +36,12 @@ public:
 
   int ParameterCount() const override { return static_cast<int>(parameterIndexes.size()); }
 
-  std::string ParameterName(int index) const override
+  RenderParameter DescribeParameter(int index) const override
   {
-    return instance.Parameters()[static_cast<size_t>(parameterIndexes[static_cast<size_t>(index)])].name;
+    const int hostIndex = parameterIndexes[static_cast<size_t>(index)];
+    const vst3host::ParameterDescription& description = instance.Parameters()[static_cast<size_t>(hostIndex)];
+    return {description.name, description.units, instance.PlainFromNormalized(hostIndex, 0.0),
+            instance.PlainFromNormalized(hostIndex, 1.0), {}};
   }
 
   void SetParameter(int index, double plainValue) override
