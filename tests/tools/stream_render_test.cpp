@@ -22,9 +22,11 @@ public:
   RenderParameter DescribeParameter(int) const override { return {}; }
   void SetParameter(int, double) override {}
   void Prepare(double, int, int channelCount) override { lines.assign(static_cast<size_t>(channelCount), {}); }
-  void Process(double** inputs, double** outputs, int frames) override
+  bool Process(double** inputs, double** outputs, int frames) override
   {
     blocks.push_back(frames);
+    if (refuseAtCall == static_cast<int>(blocks.size()))
+      return false;
     for (size_t c = 0; c < lines.size(); ++c)
       for (int i = 0; i < frames; ++i)
       {
@@ -34,6 +36,7 @@ public:
       }
     if (poisonAtCall == static_cast<int>(blocks.size()))
       outputs[lines.size() - 1][frames - 1] = std::numeric_limits<double>::quiet_NaN();
+    return true;
   }
   int Latency() const override { return latency; }
   int TailSamples() const override { return tail; }
@@ -44,6 +47,7 @@ public:
   int latency;
   int tail;
   int poisonAtCall = -1;
+  int refuseAtCall = -1;
   std::vector<int> blocks;
   std::vector<std::vector<double>> lines;
 };
@@ -170,6 +174,26 @@ TEST(StreamRenderTest, ANonFiniteOutputSampleStopsTheRender)
     EXPECT_STREQ(failure.what(), "the plug-in gave a non-finite sample (nan) at output frame 31, channel 2");
   }
   EXPECT_EQ(sink.samples.size(), 16u * 2) << "nothing of the bad block is written";
+}
+
+TEST(StreamRenderTest, ARefusedBlockStopsTheRender)
+{
+  MemorySource source(NumberedFrames(100, 1), 1);
+  DelayPlugin plugin(0, 0);
+  plugin.refuseAtCall = 3;
+  plugin.Prepare(48000, 16, 1);
+  MemorySink sink;
+  sink.channels = 1;
+  try
+  {
+    RenderStream(source, plugin, sink, {1, 16, true, 0}, {});
+    FAIL() << "a refused block was taken as rendered";
+  }
+  catch (const RenderFailure& failure)
+  {
+    EXPECT_STREQ(failure.what(), "the plug-in refused the block of 16 frames at frame 32");
+  }
+  EXPECT_EQ(sink.samples.size(), 32u);
 }
 
 TEST(StreamRenderTest, LevelsSaySilenceAndLeaveNonFiniteInputOut)

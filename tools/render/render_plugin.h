@@ -20,8 +20,9 @@ public:
   virtual void SetParameter(int index, double plainValue) = 0;
 
   virtual void Prepare(double sampleRate, int maxBlockSize, int channelCount) = 0;
-  // inputs and outputs are channelCount buffers of frames samples.
-  virtual void Process(double** inputs, double** outputs, int frames) = 0;
+  // inputs and outputs are channelCount buffers of frames samples. False when the plug-in
+  // refused the block.
+  virtual bool Process(double** inputs, double** outputs, int frames) = 0;
   virtual int Latency() const = 0;
   virtual int TailSamples() const = 0;
 

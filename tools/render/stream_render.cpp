@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tools/render/render_failure.h"
@@ -70,7 +71,9 @@ StreamReport RenderStream(AudioSource& source, RenderPlugin& plugin, AudioSink& 
       for (int i = 0; i < frames; ++i)
         blockIn[static_cast<size_t>(c)][static_cast<size_t>(i)] =
           i < inputFrames ? interleavedIn[static_cast<size_t>(i * channels + c)] : 0.0;
-    plugin.Process(inPointers.data(), outPointers.data(), frames);
+    if (!plugin.Process(inPointers.data(), outPointers.data(), frames))
+      throw RenderFailure("the plug-in refused the block of " + std::to_string(frames) + " frames at frame " +
+                          std::to_string(rendered));
     if (!latencyKnown)
     {
       latencyKnown = true;

@@ -55,7 +55,10 @@ public:
     instance.StartProcessing(sampleRate, maxBlockSize, channelCount);
   }
 
-  void Process(double** inputs, double** outputs, int frames) override { instance.Process(inputs, outputs, frames); }
+  bool Process(double** inputs, double** outputs, int frames) override
+  {
+    return instance.Process(inputs, outputs, frames);
+  }
   int Latency() const override { return instance.LatencySamples(); }
   int TailSamples() const override { return instance.TailSamples(); }
 
