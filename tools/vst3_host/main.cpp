@@ -1,6 +1,6 @@
 // talvik-vst3-host: loads a VST 3 module as a host does, lists what its factory offers,
 // makes an instance, processes a few blocks of a sine and carries its state into a
-// second instance.
+// second instance; or shows the calls its page would receive.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "platform/vst3_sdk/fuid.h"
 #include "platform/vst3_sdk/utf16_text.h"
+#include "tools/vst3_host/page_calls.h"
 #include "tools/vst3_host/vst3_module_host.h"
 
 namespace
@@ -28,6 +29,8 @@ struct Options
   int blockSize = 512;
   int channels = 2;
   int blocks = 16;
+  bool pageCalls = false;
+  std::string pageMessages;
 };
 
 void PrintUsage()
@@ -35,7 +38,10 @@ void PrintUsage()
   std::fprintf(stderr,
                "usage: talvik-vst3-host [--host NAME] [--rate HZ] [--block FRAMES] [--channels 1|2]\n"
                "                        [--blocks COUNT] MODULE\n"
-               "MODULE is a NAME.vst3 bundle or the module binary itself.\n");
+               "       talvik-vst3-host --page-calls [--page-messages FILE] MODULE\n"
+               "MODULE is a NAME.vst3 bundle or the module binary itself. --page-calls prints every\n"
+               "call the page would receive after loading, then for each line of FILE, a page\n"
+               "message as JSON text, what follows it and a timer tick.\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -54,11 +60,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
       options.channels = std::atoi(argv[++i]);
     else if (argument == "--blocks" && hasValue)
       options.blocks = std::atoi(argv[++i]);
+    else if (argument == "--page-calls")
+      options.pageCalls = true;
+    else if (argument == "--page-messages" && hasValue)
+      options.pageMessages = argv[++i];
     else if (!argument.empty() && argument[0] != '-' && options.module.empty())
       options.module = argument;
     else
       return false;
   }
+  if (!options.pageMessages.empty() && !options.pageCalls)
+    return false;
   return !options.module.empty() && options.sampleRate > 0.0 && options.blockSize > 0 && options.blocks > 0;
 }
 
@@ -143,6 +155,12 @@ double ProcessSine(Vst3Instance& instance, const Options& options)
 int Run(const Options& options)
 {
   const Vst3Module module(options.module);
+  if (options.pageCalls)
+  {
+    Vst3Instance instance(module, options.hostName);
+    talvik::vst3host::RunPageCalls(instance, options.pageMessages);
+    return EXIT_SUCCESS;
+  }
   PrintFactory(*module.Factory());
 
   std::vector<uint8_t> state;

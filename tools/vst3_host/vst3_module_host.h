@@ -75,6 +75,9 @@ public:
   // Processing off, then inactive; nothing when not processing.
   void StopProcessing();
 
+  // The component, for the interfaces a host asks it for.
+  Steinberg::Vst::IComponent* Component() const { return mComponent.get(); }
+
   const std::vector<ParameterDescription>& Parameters() const { return mParameters; }
   // The index of the parameter of that exact name, or -1.
   int FindParameter(const std::string& name) const;

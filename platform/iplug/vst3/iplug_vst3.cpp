@@ -28,6 +28,8 @@ SpeakerArrangement ArrangementForChannels(int channels)
 IPlugVST3::IPlugVST3(const InstanceInfo& info, const PluginConfiguration& config)
   : IPlugBase(info, config)
   , mChannelIoPairs(ParseChannelIo(config.channelIoText))
+  , mEditorWidth(config.editorWidth)
+  , mEditorHeight(config.editorHeight)
 {
   // Start on the widest configuration until the host chooses one.
   const auto widest = std::max_element(mChannelIoPairs.begin(), mChannelIoPairs.end(),

@@ -5,6 +5,7 @@
 
 #include "platform/iplug/iplug_base.h"
 #include "platform/iplug/vst3/channel_io.h"
+#include "platform/iplug/vst3/page_bridge_access.h"
 #include "platform/vst3_sdk/single_component_effect.h"
 
 namespace iplug
@@ -59,18 +60,52 @@ public:
   // Whether the host's bypass is on; any thread, lock-free.
   bool IsHostBypassed() const { return mHostBypassed.load(); }
 
+  // Also answers the page bridge access of stand-in hosts; any thread.
+  Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override;
+
+  // The editor's size as the page last asked for it; user-interface thread.
+  int GetEditorWidth() const { return mEditorWidth; }
+  int GetEditorHeight() const { return mEditorHeight; }
+
 protected:
   // The component state: the plug-in's state chunk, then the bypass flag as a 4-byte
   // little-endian word. The thread of the host's state call.
   Steinberg::tresult loadComponentState(Steinberg::IBStream* state) override;
   Steinberg::tresult saveComponentState(Steinberg::IBStream* state) override;
 
+  // The page's size becomes the editor's. User-interface thread.
+  void EditorResizeFromPage(int width, int height) override;
+
 private:
+  // Forwards a stand-in host's calls to the page bridge; counted as the object itself.
+  class PageBridgeAccess final : public IPageBridgeAccess
+  {
+  public:
+    explicit PageBridgeAccess(IPlugVST3& owner) : mOwner(owner) {}
+    Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override
+    {
+      return mOwner.queryInterface(interfaceId, obj);
+    }
+    Steinberg::uint32 addRef() override { return mOwner.addRef(); }
+    Steinberg::uint32 release() override { return mOwner.release(); }
+    void attachWebView(IWebView* view) override { mOwner.AttachWebView(view); }
+    void webViewReady() override { mOwner.HandleWebViewReady(); }
+    void pageLoaded() override { mOwner.HandlePageLoaded(); }
+    void pageMessage(const char* json, Steinberg::uint32 size) override;
+    void timerTick() override { mOwner.OnUserInterfaceTimerTick(); }
+
+  private:
+    IPlugVST3& mOwner;
+  };
+
   void ListParametersForController();
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges& changes);
 
   std::vector<ChannelIoPair> mChannelIoPairs;
   std::atomic<bool> mHostBypassed{false};
+  PageBridgeAccess mPageBridgeAccess{*this};
+  int mEditorWidth;
+  int mEditorHeight;
 };
 
 } // namespace iplug

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/base64_text.h"
+#include "tests/support/page_calls.h"
+#include "tests/support/temporary_data_home.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using talvik::testing::Base64Of;
+using talvik::testing::Lines;
+
+struct ToolRun
+{
+  int exitCode;
+  Lines lines;
+};
+
+// Runs the stand-in host on the module, its standard output line by line; standard error
+// goes to the test's own.
+ToolRun RunHost(const std::string& arguments)
+{
+  const std::string command =
+    std::string("\"") + TALVIK_VST3_HOST_PATH + "\" " + arguments + " \"" + TALVIK_VST3_MODULE_PATH + "\"";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe))
+    output += buffer;
+  const int status = pclose(pipe);
+  ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+  std::istringstream text(output);
+  for (std::string line; std::getline(text, line);)
+    run.lines.push_back(line);
+  return run;
+}
+
+std::string Request(int msgTag, const std::string& payload)
+{
+  return "{\"msg\":\"SAMFUI\",\"msgTag\":" + std::to_string(msgTag) + ",\"ctrlTag\":-1,\"data\":\"" +
+         Base64Of(payload) + "\"}";
+}
+
+Lines Joined(std::initializer_list<Lines> parts)
+{
+  Lines all;
+  for (const Lines& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class PageCallsToolTest : public ::testing::Test
+{
+protected:
+  fs::path WriteMessages(const Lines& messages)
+  {
+    const fs::path file = home.Path() / "messages.txt";
+    std::ofstream out(file);
+    for (const std::string& message : messages)
+      out << message << "\n";
+    return file;
+  }
+
+  talvik::testing::TemporaryDataHome home;
+};
+
+TEST_F(PageCallsToolTest, PrintsThePageLoadThenWhatFollowsEachMessageAndTick)
+{
+  const fs::path messages = WriteMessages({
+    R"({"msg":"SPVFUI","paramIdx":3,"value":0.75})",
+    Request(102, "Crunch"),
+    Request(100, "Empty"),
+    Request(999, R"({"dark":"2"})"),
+    "not json",
+  });
+  const ToolRun run = RunHost("--page-calls --page-messages \"" + messages.string() + "\"");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.lines.size(), 41u);
+
+  const Lines pageLoad(run.lines.begin(), run.lines.begin() + 22);
+  EXPECT_EQ(pageLoad, Joined({talvik::testing::kParameterDescriptionCalls, talvik::testing::kDefaultValueCalls}));
+  EXPECT_TRUE(std::regex_match(run.lines[22], std::regex("SAMFD\\(-2, [0-9]+, \"[A-Za-z0-9+/=]+\"\\)"))) << run.lines[22];
+  const std::string meter = "SCVFD(1, -120.000000)";
+  const Lines afterLoad(run.lines.begin() + 23, run.lines.end());
+  EXPECT_EQ(afterLoad, Joined({{"SAMFD(200, 5, \"W10=\")", meter, "SAMFD(200, 17, \"WyJDcnVuY2giXQ==\")", meter},
+                               talvik::testing::kDefaultValueCalls,
+                               {meter, meter, meter}}));
+  std::ifstream preferences(home.PluginFolder() / "preferences.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(preferences), {}), R"({"dark":2})");
+  EXPECT_TRUE(fs::exists(home.PluginFolder() / "Crunch.fxp"));
+}
+
+TEST_F(PageCallsToolTest, WithoutMessagesOnlyThePageLoadIsPrinted)
+{
+  const ToolRun run = RunHost("--page-calls");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.lines.size(), 24u);
+  EXPECT_EQ(run.lines.back(), "SAMFD(200, 5, \"W10=\")");
+}
+
+TEST_F(PageCallsToolTest, RefusesAMessagesFileItCannotReadOrWithoutPageCalls)
+{
+  EXPECT_EQ(RunHost("--page-calls --page-messages \"" + (home.Path() / "missing.txt").string() + "\" 2>/dev/null").exitCode, 1);
+  const fs::path messages = WriteMessages({"{}"});
+  EXPECT_EQ(RunHost("--page-messages \"" + messages.string() + "\" 2>/dev/null").exitCode, 2);
+}
+
+} // namespace
