@@ -14,6 +14,7 @@
 
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
+#include "tests/support/command_run.h"
 #include "tests/support/temporary_data_home.h"
 
 namespace
@@ -21,24 +22,13 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct ToolRun
-{
-  int exitCode;
-  std::string output;
-};
+using ToolRun = talvik::testing::CommandRun;
 
 // Runs a tool with the arguments, its standard output and error together, after the shell
 // text in prefix.
 ToolRun RunTool(const char* tool, const std::string& arguments, const std::string& prefix = "")
 {
-  const std::string command = prefix + "\"" + tool + "\" " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe))
-    output += buffer;
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return talvik::testing::RunCommand(prefix + "\"" + tool + "\" " + arguments + " 2>&1");
 }
 
 ToolRun Render(const std::string& arguments, const std::string& prefix = "")

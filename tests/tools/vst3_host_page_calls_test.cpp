@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/base64_text.h"
+#include "tests/support/command_run.h"
 #include "tests/support/page_calls.h"
 #include "tests/support/temporary_data_home.h"
 
@@ -29,16 +29,10 @@ struct ToolRun
 // goes to the test's own.
 ToolRun RunHost(const std::string& arguments)
 {
-  const std::string command =
-    std::string("\"") + TALVIK_VST3_HOST_PATH + "\" " + arguments + " \"" + TALVIK_VST3_MODULE_PATH + "\"";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (fgets(buffer, sizeof buffer, pipe))
-    output += buffer;
-  const int status = pclose(pipe);
-  ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-  std::istringstream text(output);
+  const talvik::testing::CommandRun command = talvik::testing::RunCommand(
+    std::string("\"") + TALVIK_VST3_HOST_PATH + "\" " + arguments + " \"" + TALVIK_VST3_MODULE_PATH + "\"");
+  ToolRun run{command.exitCode, {}};
+  std::istringstream text(command.output);
   for (std::string line; std::getline(text, line);)
     run.lines.push_back(line);
   return run;
