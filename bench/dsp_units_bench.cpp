@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -51,6 +52,49 @@ void CircuitChannelProcess(benchmark::State& state)
 BENCHMARK(CircuitChannelProcess)
     ->ArgNames({"mod_type", "emulation"})
     ->ArgsProduct({{kModTypeStandard, kModTypeUltra, kModTypeVavezaZor}, {1, 0}});
+
+// Both channel models as the plug-in runs them at 8x of 48 kHz: slices of 512 samples,
+// "Dist" 0.9, hiss on. Argument: signal (0 music, 1 silence after a second of it).
+void StereoChannelModels(benchmark::State& state)
+{
+  constexpr int kRate = 384000;
+  const bool silence = state.range(0) != 0;
+  CircuitChannel left;
+  CircuitChannel right;
+  for (CircuitChannel* channel : {&left, &right})
+  {
+    channel->SetSampleRate(kRate);
+    channel->SetDist(0.9);
+  }
+  std::vector<double> source(kRate, 0.0);
+  if (!silence)
+    for (int i = 0; i < kRate; ++i)
+      source[static_cast<size_t>(i)] = 0.3 * std::sin(2.0 * std::numbers::pi * 196.0 * i / kRate)
+                                       + 0.1 * std::sin(2.0 * std::numbers::pi * 1175.0 * i / kRate);
+  std::vector<double> leftBlock(kBlockSize);
+  std::vector<double> rightBlock(kBlockSize);
+  int position = 0;
+  const auto processNextSlice = [&] {
+    if (position + kBlockSize > kRate)
+      position = 0;
+    std::copy_n(source.begin() + position, kBlockSize, leftBlock.begin());
+    std::copy_n(source.begin() + position, kBlockSize, rightBlock.begin());
+    position += kBlockSize;
+    left.Process(leftBlock.data(), kBlockSize);
+    right.Process(rightBlock.data(), kBlockSize);
+  };
+  for (int done = 0; done < kRate; done += kBlockSize)
+    processNextSlice();
+  for (auto _ : state)
+  {
+    processNextSlice();
+    benchmark::DoNotOptimize(leftBlock.data());
+    benchmark::DoNotOptimize(rightBlock.data());
+  }
+  state.counters["per_sample_per_channel"] = benchmark::Counter(
+      2.0 * kBlockSize, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(StereoChannelModels)->ArgName("silence")->Arg(0)->Arg(1);
 
 void SoftKneeClipperProcess(benchmark::State& state)
 {

@@ -1,6 +1,8 @@
-// The whole plug-in's cost per host sample and channel, at every oversampling choice.
+// The whole plug-in's cost per host sample and channel: stereo at 48 kHz, "Dist" 0.9,
+// at every oversampling choice and block size, on music and after a second of silence.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -11,46 +13,87 @@
 namespace
 {
 
-void ProcessBlockAtChoice(benchmark::State& state)
+constexpr int kSampleRate = 48000;
+constexpr int kChannels = 2;
+
+enum Signal
+{
+  kMusic = 0,
+  kSilence = 1,
+};
+
+// One second of a plucked-string-like pair of partials per channel.
+std::vector<double> MusicSecond(int channel)
+{
+  std::vector<double> signal(kSampleRate);
+  for (int i = 0; i < kSampleRate; ++i)
+  {
+    const double t = static_cast<double>(i) / kSampleRate;
+    signal[static_cast<size_t>(i)] = 0.4 * std::sin(2.0 * std::numbers::pi * (110.0 + channel) * t)
+                                     + 0.15 * std::sin(2.0 * std::numbers::pi * 659.0 * t);
+  }
+  return signal;
+}
+
+// Arguments: "Oversampling" choice, block size, signal.
+void WholePlugin(benchmark::State& state)
 {
   talvik::testing::TemporaryDataHome dataHome;
   talvik::testing::HostedPlugin plugin;
-  constexpr int kBlock = 512;
-  constexpr int kChannels = 2;
-  plugin.SetSampleRate(48000);
-  plugin.SetBlockSize(kBlock);
-  plugin.GetParam(kParamOversampling)->Set(static_cast<double>(state.range(0)));
-  plugin.GetParam(kParamDist)->Set(0.7);
+  const int choice = static_cast<int>(state.range(0));
+  const int block = static_cast<int>(state.range(1));
+  const bool silence = state.range(2) == kSilence;
+  plugin.SetSampleRate(kSampleRate);
+  plugin.SetBlockSize(block);
+  plugin.GetParam(kParamOversampling)->Set(static_cast<double>(choice));
+  plugin.GetParam(kParamDist)->Set(0.9);
   for (int i = 0; i < kParameterCount; ++i)
     plugin.HandleParameterChange(i, iplug::EParamSource::kHost, -1);
 
-  std::vector<std::vector<double>> in(kChannels, std::vector<double>(kBlock));
+  std::vector<std::vector<double>> source(kChannels, std::vector<double>(kSampleRate, 0.0));
+  if (!silence)
+    for (int c = 0; c < kChannels; ++c)
+      source[static_cast<size_t>(c)] = MusicSecond(c);
+  std::vector<std::vector<double>> in(kChannels, std::vector<double>(static_cast<size_t>(block)));
   std::vector<std::vector<double>> out = in;
   double* inputs[] = {in[0].data(), in[1].data()};
   double* outputs[] = {out[0].data(), out[1].data()};
-  int block = 0;
+
+  // The input buffers are the plug-in's working storage, so each block is copied in anew.
+  int position = 0;
+  const auto processNextBlock = [&] {
+    if (position + block > kSampleRate)
+      position = 0;
+    for (int c = 0; c < kChannels; ++c)
+      std::copy_n(source[static_cast<size_t>(c)].begin() + position, block, in[static_cast<size_t>(c)].begin());
+    position += block;
+    plugin.ProcessBlock(inputs, outputs, block);
+  };
+  // A second of the signal first: silence has settled into every filter by then.
+  for (int done = 0; done < kSampleRate; done += block)
+    processNextBlock();
+
   for (auto _ : state)
   {
-    state.PauseTiming();
-    for (int c = 0; c < kChannels; ++c)
-      for (int i = 0; i < kBlock; ++i)
-        in[static_cast<size_t>(c)][static_cast<size_t>(i)] =
-          0.5 * std::sin(2.0 * std::numbers::pi * 110.0 * (block * kBlock + i) / 48000.0);
-    ++block;
-    state.ResumeTiming();
-    plugin.ProcessBlock(inputs, outputs, kBlock);
+    processNextBlock();
     benchmark::DoNotOptimize(out[0].data());
+    benchmark::ClobberMemory();
   }
-  // Per host sample and channel.
-  state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
-  state.counters["ns_per_sample_per_channel"] = benchmark::Counter(
-    static_cast<double>(state.iterations() * kBlock * kChannels),
-    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(plugin.GetParam(kParamOversampling)->GetDisplayText(static_cast<double>(state.range(0))) +
-                 " at 48 kHz, blocks of 512");
+  state.counters["ns_per_sample_per_channel"] =
+    benchmark::Counter(static_cast<double>(state.iterations()) * block * kChannels,
+                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["x_real_time"] =
+    benchmark::Counter(static_cast<double>(state.iterations()) * block / kSampleRate, benchmark::Counter::kIsRate);
+  state.SetLabel(plugin.GetParam(kParamOversampling)->GetDisplayText(static_cast<double>(choice))
+                 + (silence ? ", silence" : ", music"));
 }
 
-BENCHMARK(ProcessBlockAtChoice)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WholePlugin)
+  ->ArgNames({"choice", "block", "silence"})
+  ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {512}, {kMusic}})
+  ->Args({3, 512, kSilence})
+  ->Args({3, 16, kMusic})
+  ->Args({3, 1, kMusic});
 
 } // namespace
 

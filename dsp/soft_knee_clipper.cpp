@@ -1,5 +1,7 @@
 #include "dsp/soft_knee_clipper.h"
 
+#include "dsp/vector_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,11 +70,14 @@ double SoftKneeClipper::ComputeGain(double x) const
   return std::exp(gainDb * 0.1151292546497023);
 }
 
+SoftKneeCurve SoftKneeClipper::Curve() const
+{
+  return {thresholdPos, thresholdNeg, kneeLowPos, kneeHighPos, kneeLowNeg, kneeHighNeg, kneePos, kneeNeg, slope,
+          inputOffset};
+}
+
 void SoftKneeClipper::Process(double* samples, int count) const
 {
-  for (int i = 0; i < count; ++i)
-  {
-    const double x = samples[i] - inputOffset;
-    samples[i] = x * ComputeGain(x);
-  }
+  if (count > 0)
+    ActiveVectorKernels().softKneeClip(Curve(), samples, count);
 }

@@ -1,5 +1,21 @@
 #pragma once
 
+// What the gain computation of a SoftKneeClipper reads, in one plain record for the
+// vector kernels.
+struct SoftKneeCurve
+{
+  double thresholdPos;
+  double thresholdNeg;
+  double kneeLowPos;
+  double kneeHighPos;
+  double kneeLowNeg;
+  double kneeHighNeg;
+  double kneePos;
+  double kneeNeg;
+  double slope;
+  double inputOffset;
+};
+
 // Memoryless high-ratio gain stage with a soft knee, with its own threshold and knee
 // for each half of the waveform and one ratio for both. Levels, thresholds and knees
 // are in dB relative to a sample magnitude of 1.0.
@@ -20,8 +36,12 @@ public:
   // Audio thread: linear gain for one sample that already has the input offset removed.
   double ComputeGain(double x) const;
 
-  // Audio thread: applies the stage in place; a count of 0 or less does nothing.
+  // Audio thread: applies the stage in place, as ComputeGain on each sample but along the
+  // block in vectors; a count of 0 or less does nothing.
   void Process(double* samples, int count) const;
+
+  // Any thread that owns the object: the values the gain computation reads.
+  SoftKneeCurve Curve() const;
 
   // Fast estimate of 20 log10(|x|), within about 0.01 dB, without a log call.
   // A zero input gives about -18.87 dB (zero mantissa), not minus infinity. Any thread.
