@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "dsp/circuit_channel.h"
+#include "dsp/denormal_flush_scope.h"
 #include "dsp/ostrel_vu.h"
 #include "dsp/soft_knee_clipper.h"
+#include "dsp/vector_kernels.h"
 
 namespace
 {
@@ -80,9 +82,10 @@ void StereoChannelModels(benchmark::State& state)
     std::copy_n(source.begin() + position, kBlockSize, leftBlock.begin());
     std::copy_n(source.begin() + position, kBlockSize, rightBlock.begin());
     position += kBlockSize;
-    left.Process(leftBlock.data(), kBlockSize);
-    right.Process(rightBlock.data(), kBlockSize);
+    CircuitChannel::ProcessPair(left, right, leftBlock.data(), rightBlock.data(), kBlockSize);
   };
+  // As the plug-in runs them: subnormal numbers flushed to zero.
+  const DenormalFlushScope flushDenormals;
   for (int done = 0; done < kRate; done += kBlockSize)
     processNextSlice();
   for (auto _ : state)
@@ -96,8 +99,10 @@ void StereoChannelModels(benchmark::State& state)
 }
 BENCHMARK(StereoChannelModels)->ArgName("silence")->Arg(0)->Arg(1);
 
+// Argument: the vector path (0 SSE2, 1 AVX2, 2 AVX-512, held to what the processor runs).
 void SoftKneeClipperProcess(benchmark::State& state)
 {
+  UseSimdPath(static_cast<SimdPath>(state.range(0)));
   SoftKneeClipper clipper;
   clipper.SetRatio(1000.0);
   clipper.SetThresholdPos(-17.1);
@@ -114,7 +119,7 @@ void SoftKneeClipperProcess(benchmark::State& state)
   }
   ReportPerSample(state);
 }
-BENCHMARK(SoftKneeClipperProcess);
+BENCHMARK(SoftKneeClipperProcess)->ArgName("path")->DenseRange(0, 2);
 
 // Argument: channel count.
 void OstrelVUDetect(benchmark::State& state)

@@ -1,22 +1,9 @@
 #include "dsp/circuit_channel.h"
 
 #include "dsp/hiss_generator.h"
-#include "dsp/soft_clip.h"
-
-namespace
-{
+#include "dsp/vector_kernels.h"
 
 static_assert(std::atomic<double>::is_always_lock_free);
-
-// Against denormal numbers in the recursive sections.
-constexpr double kAntiDenormal = 1e-23;
-// About -16 dB and +16 dB, as voiced (not the exact powers of ten).
-constexpr double kInputPad = 0.158489;
-constexpr double kOutputMakeUp = 6.30957;
-constexpr double kGainStage = 63.0;
-constexpr double kHissAmplitude = 1e-5;
-
-} // namespace
 
 CircuitChannel::CircuitChannel()
 {
@@ -151,6 +138,30 @@ void CircuitChannel::ApplySettings(const CircuitSettings& settings)
   settingsInForce = settings;
 }
 
+CircuitRun CircuitChannel::RunOf(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
+                                 double* secondSamples, int count, int channelCount)
+{
+  CircuitRun run;
+  run.channelCount = channelCount;
+  run.count = count;
+  run.analogEmulation = first.settingsInForce.analogEmulation;
+  run.analogHiss = first.settingsInForce.analogHiss;
+  run.chains = {&first.chain, &second.chain};
+  run.samples = {firstSamples, secondSamples};
+  run.drive = {first.drive, second.drive};
+  run.toneAmount = {first.settingsInForce.toneAmount, second.settingsInForce.toneAmount};
+  run.levelAmount = {first.settingsInForce.levelAmount, second.settingsInForce.levelAmount};
+  run.distAmount = {first.settingsInForce.distAmount, second.settingsInForce.distAmount};
+  if (run.analogHiss)
+  {
+    // One reservation for both: the first channel's draws, then the second's.
+    run.hiss[0] = HissGenerator::Reserve(channelCount * count);
+    run.hiss[1] = run.hiss[0];
+    run.hiss[1].Skip(count);
+  }
+  return run;
+}
+
 void CircuitChannel::Process(double* samples, int count)
 {
   if (count <= 0)
@@ -158,59 +169,28 @@ void CircuitChannel::Process(double* samples, int count)
     return;
   }
   TakeUpChangedSettings();
+  CircuitRun run = RunOf(*this, *this, samples, samples, count, 1);
+  ActiveVectorKernels().runCircuit(run);
+}
 
-  // Every stage is causal and keeps its own state, so running the chain stage by stage
-  // over the block gives the same samples as running it sample by sample; the clippers
-  // and curves then work on independent samples and overlap in the processor. The local
-  // copy keeps the states out of memory that `samples` might alias.
-  Chain local = chain;
-  const bool emulate = settingsInForce.analogEmulation;
-  const double driveInForce = drive;
-
-  for (int i = 0; i < count; ++i)
+void CircuitChannel::ProcessPair(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
+                                 double* secondSamples, int count)
+{
+  if (count <= 0)
   {
-    samples[i] = local.inputHighPass.Step(samples[i] * kInputPad + kAntiDenormal) * kGainStage;
+    return;
   }
-  if (emulate)
+  first.TakeUpChangedSettings();
+  second.TakeUpChangedSettings();
+  // The lanes share the chain's shape; while a switch's change has reached only one of
+  // the two, each runs on its own.
+  if (first.settingsInForce.analogEmulation != second.settingsInForce.analogEmulation
+      || first.settingsInForce.analogHiss != second.settingsInForce.analogHiss)
   {
-    local.clipperB.Process(samples, count);
-    for (int i = 0; i < count; ++i)
-    {
-      samples[i] = SoftClip(local.dcHighPass.Step(samples[i] + kAntiDenormal) * driveInForce);
-    }
+    first.Process(firstSamples, count);
+    second.Process(secondSamples, count);
+    return;
   }
-  else
-  {
-    for (int i = 0; i < count; ++i)
-    {
-      samples[i] *= driveInForce;
-    }
-  }
-  for (int i = 0; i < count; ++i)
-  {
-    local.distortionLowPass.Process(&samples[i]);
-  }
-  local.clipperA.Process(samples, count);
-
-  const double toneAmountInForce = settingsInForce.toneAmount;
-  const double levelAmountInForce = settingsInForce.levelAmount;
-  const double distLift = 1.0 + 0.1 * settingsInForce.distAmount;
-  for (int i = 0; i < count; ++i)
-  {
-    const double toneInput = local.lessShrillLowPass.Step(samples[i] + kAntiDenormal) + kAntiDenormal;
-    const double bright = local.toneHighPass.Step(toneInput);
-    const double dark = local.toneLowPass.Step(toneInput);
-    const double blended = (dark + toneAmountInForce * (bright - dark)) * levelAmountInForce;
-    const double lifted = blended * distLift;
-    samples[i] = (emulate ? SoftClip(lifted) : lifted) * kOutputMakeUp;
-  }
-  if (settingsInForce.analogHiss)
-  {
-    HissDraws hiss = HissGenerator::Reserve(count);
-    for (int i = 0; i < count; ++i)
-    {
-      samples[i] += kHissAmplitude * hiss.Next();
-    }
-  }
-  chain = local;
+  CircuitRun run = RunOf(first, second, firstSamples, secondSamples, count, 2);
+  ActiveVectorKernels().runCircuit(run);
 }

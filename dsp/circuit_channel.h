@@ -3,11 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/circuit_chain.h"
 #include "dsp/circuit_coefficients.h"
 #include "dsp/circuit_settings.h"
-#include "dsp/first_order_filter.h"
-#include "dsp/soft_knee_clipper.h"
-#include "platform/dsp_filters/biquad_low_pass.h"
 
 // The pedal model for one audio channel, run in place at the processing rate.
 //
@@ -38,6 +36,12 @@ public:
   // Audio thread: runs the pedal on `count` samples in place; a count of 0 or less does nothing.
   void Process(double* samples, int count);
 
+  // Audio thread: Process of each channel model on its own buffer, the two side by side
+  // in the lanes of one vector; the same samples as two calls of Process, the hiss drawn
+  // in the same order (the first channel's `count` draws, then the second's).
+  static void ProcessPair(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
+                          double* secondSamples, int count);
+
   // Any thread, lock-free: the settings as last stored.
   CircuitSettings Settings() const;
 
@@ -47,18 +51,9 @@ public:
   CircuitCoefficients CoefficientsInForce() const;
 
 private:
-  // Audio thread: what Process reads and advances.
-  struct Chain
-  {
-    FirstOrderFilter inputHighPass;
-    FirstOrderFilter dcHighPass;
-    FirstOrderFilter lessShrillLowPass;
-    FirstOrderFilter toneHighPass;
-    FirstOrderFilter toneLowPass;
-    DspOld::BiquadLowPass<1> distortionLowPass;
-    SoftKneeClipper clipperA;
-    SoftKneeClipper clipperB;
-  };
+  // Both channel models' settings in force and states, for one run of the chain.
+  static CircuitRun RunOf(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
+                          double* secondSamples, int count, int channelCount);
 
   void MarkSettingsChanged();
   void TakeUpChangedSettings();
@@ -78,7 +73,7 @@ private:
   // Owned by the audio thread.
   std::uint64_t appliedVersion = 0;
   CircuitSettings settingsInForce;
-  Chain chain;
+  CircuitChain chain;
   double drive = 1.0;
   double corner = 20000.0;
 };

@@ -47,6 +47,15 @@ public:
 
   FirstOrderCoefficients Coefficients() const { return {b0, b1, a1}; }
 
+  // The last input and output, for processing that carries the section in registers.
+  double PastInput() const { return x1; }
+  double PastOutput() const { return y1; }
+  void SetPast(double input, double output)
+  {
+    x1 = input;
+    y1 = output;
+  }
+
   double Step(double x)
   {
     const double y = b0 * x + b1 * x1 + a1 * y1;

@@ -12,6 +12,9 @@ public:
 
   explicit HissDraws(std::uint64_t firstCounter) : counter(firstCounter) {}
 
+  // Passes over `count` draws, as if Next had been called that many times.
+  void Skip(int count) { counter += static_cast<std::uint64_t>(count) * kCounterIncrement; }
+
   // Next value, evenly spread over [-1, 1] in single precision.
   float Next()
   {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "dsp/circuit_chain.h"
 #include "dsp/soft_knee_clipper.h"
 
-// The memoryless stages of the pedal, run along a buffer with the widest vectors the
-// processor offers: a baseline x86-64 (SSE2) build and, behind a run-time check of the
+// The pedal's block processing: the memoryless stages run along a buffer with the widest
+// vectors the processor offers: a baseline x86-64 (SSE2) build and, behind a run-time check of the
 // processor, AVX2 and AVX-512 builds of the same code. Every path gives the same result
 // to the bit: the operations are the same, in the same order, without contraction.
 enum class SimdPath
@@ -15,6 +16,8 @@ enum class SimdPath
 
 struct VectorKernels
 {
+  // The chain of one or two channel models over their blocks, in place.
+  void (*runCircuit)(CircuitRun& run);
   // SoftKneeClipper::Process: applies the clipper in place to `count` samples.
   void (*softKneeClip)(const SoftKneeCurve& curve, double* samples, int count);
   // The clippers' level estimate of each value, 20 log10(|x|) within about 0.01 dB.

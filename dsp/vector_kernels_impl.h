@@ -4,6 +4,7 @@
 // file per instruction set. Everything here has internal linkage, so no function built
 // for a wider instruction set can stand in for a baseline one at link time.
 
+#include <array>
 #include <cstddef>
 
 #include "dsp/vector_kernels.h"
@@ -12,30 +13,51 @@
 namespace
 {
 
-// Runs `kernel` on every full batch of `count` values and once more on the rest, padded
-// with zeros in a batch of its own.
+// Batches taken together through a kernel, so that their long dependency chains (the
+// exponential's polynomial) overlap in the processor.
+inline constexpr int kBatchesAtOnce = 4;
+
+// Runs `kernel` on groups of kBatchesAtOnce batches of `count` values, then on the rest
+// one batch at a time, the last padded with zeros. The kernel takes and gives an array of
+// Batches batches.
 template <class Arch, class Kernel>
-void ForEachBatch(const double* in, double* out, int count, Kernel kernel)
+TALVIK_VECTOR_INLINE void ForEachBatchGroup(const double* in, double* out, int count, Kernel kernel)
 {
   using D = vector_math::Doubles<Arch>;
   constexpr int kLanes = static_cast<int>(D::size);
   int i = 0;
+  for (; i + kBatchesAtOnce * kLanes <= count; i += kBatchesAtOnce * kLanes)
+  {
+    std::array<D, kBatchesAtOnce> group;
+    for (int k = 0; k < kBatchesAtOnce; ++k)
+      group[k] = D::load_unaligned(in + i + k * kLanes);
+    kernel(group);
+    for (int k = 0; k < kBatchesAtOnce; ++k)
+      group[k].store_unaligned(out + i + k * kLanes);
+  }
   for (; i + kLanes <= count; i += kLanes)
-    kernel(D::load_unaligned(in + i)).store_unaligned(out + i);
+  {
+    std::array<D, 1> single{D::load_unaligned(in + i)};
+    kernel(single);
+    single[0].store_unaligned(out + i);
+  }
   if (i < count)
   {
     alignas(64) double rest[kLanes] = {};
     for (int j = 0; j < count - i; ++j)
       rest[j] = in[i + j];
-    kernel(D::load_aligned(rest)).store_aligned(rest);
+    std::array<D, 1> single{D::load_aligned(rest)};
+    kernel(single);
+    single[0].store_aligned(rest);
     for (int j = 0; j < count - i; ++j)
       out[i + j] = rest[j];
   }
 }
 
-// SoftKneeClipper::ComputeGain of each lane, with its comparisons and operations.
+// SoftKneeClipper::ComputeGain of each lane in dB, with its comparisons and operations.
 template <class Arch>
-vector_math::Doubles<Arch> SoftKneeGain(const SoftKneeCurve& curve, const vector_math::Doubles<Arch>& x)
+TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftKneeGainDb(const SoftKneeCurve& curve,
+                                                               const vector_math::Doubles<Arch>& x)
 {
   using D = vector_math::Doubles<Arch>;
   const auto positive = x >= D(0.0);
@@ -49,39 +71,59 @@ vector_math::Doubles<Arch> SoftKneeGain(const SoftKneeCurve& curve, const vector
   const D kneeGainDb = D(-curve.slope) * (level - kneeLow) * (level - kneeLow) / (D(2.0) * knee);
   const D overGainDb = (threshold - level) * D(curve.slope);
   const D aboveGainDb = xsimd::select(overGainDb < D(0.0), overGainDb, D(0.0));
-  const D gainDb = xsimd::select(inKnee, kneeGainDb, xsimd::select(level > threshold, aboveGainDb, D(0.0)));
-  // Below the knee the gain is exactly 1; most quiet stretches need no exponential.
-  if (xsimd::all(gainDb == D(0.0)))
-    return D(1.0);
-  return vector_math::Exp<Arch>(gainDb * D(0.1151292546497023));
+  return xsimd::select(inKnee, kneeGainDb, xsimd::select(level > threshold, aboveGainDb, D(0.0)));
 }
 
 template <class Arch>
 void SoftKneeClipBlock(const SoftKneeCurve& curve, double* samples, int count)
 {
   using D = vector_math::Doubles<Arch>;
-  ForEachBatch<Arch>(samples, samples, count, [&curve](const D& sample) {
-    const D x = sample - D(curve.inputOffset);
-    return x * SoftKneeGain<Arch>(curve, x);
+  ForEachBatchGroup<Arch>(samples, samples, count, [&curve](auto& group) __attribute__((always_inline)) {
+    auto gainsDb = group;
+    bool allUnity = true;
+    for (size_t k = 0; k < group.size(); ++k)
+    {
+      group[k] = group[k] - D(curve.inputOffset);
+      gainsDb[k] = SoftKneeGainDb<Arch>(curve, group[k]);
+      allUnity = allUnity && xsimd::all(gainsDb[k] == D(0.0));
+    }
+    // Below the knee the gain is exactly 1; quiet stretches need no exponential.
+    if (allUnity)
+      return;
+    for (size_t k = 0; k < group.size(); ++k)
+      group[k] = group[k] * vector_math::Exp<Arch>(gainsDb[k] * D(0.1151292546497023));
   });
 }
 
 template <class Arch>
 void EstimateLevelsBlock(const double* values, double* levels, int count)
 {
-  ForEachBatch<Arch>(values, levels, count, vector_math::EstimateLevelDb<Arch>);
+  ForEachBatchGroup<Arch>(values, levels, count, [](auto& group) __attribute__((always_inline)) {
+    for (auto& batch : group)
+      batch = vector_math::EstimateLevelDb<Arch>(batch);
+  });
 }
 
 template <class Arch>
 void ExpBlock(const double* values, double* results, int count)
 {
-  ForEachBatch<Arch>(values, results, count, vector_math::Exp<Arch>);
+  ForEachBatchGroup<Arch>(values, results, count, [](auto& group) __attribute__((always_inline)) {
+    for (auto& batch : group)
+      batch = vector_math::Exp<Arch>(batch);
+  });
 }
+
+} // namespace
+
+#include "dsp/circuit_chain_kernel.h"
+
+namespace
+{
 
 template <class Arch>
 constexpr VectorKernels MakeVectorKernels()
 {
-  return {SoftKneeClipBlock<Arch>, EstimateLevelsBlock<Arch>, ExpBlock<Arch>};
+  return {RunCircuit<Arch>, SoftKneeClipBlock<Arch>, EstimateLevelsBlock<Arch>, ExpBlock<Arch>};
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 namespace vector_math
 {
 
+// The kernels' loops want these inlined whole, whatever the compiler's size limits say.
+#define TALVIK_VECTOR_INLINE [[gnu::always_inline]] inline
+
 template <class Arch>
 using Doubles = xsimd::batch<double, Arch>;
 template <class Arch>
@@ -36,7 +39,7 @@ struct Split
 // Lanes of a where mask holds, of b elsewhere; the mask comes from integer tests, so
 // the choice never depends on how the processor compares subnormal numbers.
 template <class Arch>
-Doubles<Arch> SelectWhere(const xsimd::batch_bool<std::uint64_t, Arch>& mask, const Doubles<Arch>& a,
+TALVIK_VECTOR_INLINE Doubles<Arch> SelectWhere(const xsimd::batch_bool<std::uint64_t, Arch>& mask, const Doubles<Arch>& a,
                           const Doubles<Arch>& b)
 {
   using U = Bits<Arch>;
@@ -47,7 +50,7 @@ Doubles<Arch> SelectWhere(const xsimd::batch_bool<std::uint64_t, Arch>& mask, co
 // std::frexp of a normal or zero magnitude from its bits; subnormals come out with the
 // exponent field's -1022 instead of their own exponent.
 template <class Arch>
-Split<Arch> SplitNormal(const Bits<Arch>& magnitudeBits)
+TALVIK_VECTOR_INLINE Split<Arch> SplitNormal(const Bits<Arch>& magnitudeBits)
 {
   using D = Doubles<Arch>;
   using U = Bits<Arch>;
@@ -60,7 +63,7 @@ Split<Arch> SplitNormal(const Bits<Arch>& magnitudeBits)
 // std::frexp of |x| for every finite x, from the bits and without a branch per lane:
 // the same mantissa and exponent, also for zero (0 and 0) and subnormal numbers.
 template <class Arch>
-Split<Arch> SplitMagnitude(const Doubles<Arch>& x)
+TALVIK_VECTOR_INLINE Split<Arch> SplitMagnitude(const Doubles<Arch>& x)
 {
   using D = Doubles<Arch>;
   using U = Bits<Arch>;
@@ -82,7 +85,7 @@ Split<Arch> SplitMagnitude(const Doubles<Arch>& x)
 // The clippers' level estimate, 20 log10(|x|) within about 0.01 dB, with the scalar
 // estimate's operations in its order: the same result to the bit.
 template <class Arch>
-Doubles<Arch> EstimateLevelDb(const Doubles<Arch>& x)
+TALVIK_VECTOR_INLINE Doubles<Arch> EstimateLevelDb(const Doubles<Arch>& x)
 {
   using D = Doubles<Arch>;
   const Split<Arch> split = SplitMagnitude<Arch>(x);
@@ -94,7 +97,7 @@ Doubles<Arch> EstimateLevelDb(const Doubles<Arch>& x)
 
 // 2^k for whole k in -1022..1023, given as a double.
 template <class Arch>
-Doubles<Arch> PowerOfTwo(const Doubles<Arch>& k)
+TALVIK_VECTOR_INLINE Doubles<Arch> PowerOfTwo(const Doubles<Arch>& k)
 {
   using D = Doubles<Arch>;
   using U = Bits<Arch>;
@@ -107,7 +110,7 @@ Doubles<Arch> PowerOfTwo(const Doubles<Arch>& k)
 // scaled by 2^k in two exact halves so that results down to the subnormal range round
 // once. Underflows to 0 below about -745 and overflows to infinity above about 709.8.
 template <class Arch>
-Doubles<Arch> Exp(const Doubles<Arch>& a)
+TALVIK_VECTOR_INLINE Doubles<Arch> Exp(const Doubles<Arch>& a)
 {
   using D = Doubles<Arch>;
   // Beyond these e^a is 0 or infinity, and k stays small enough for exact halves.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace DspOld
@@ -72,7 +73,7 @@ public:
   double Q() const { return q; }
   const BiquadCoefficients& Coefficients() const { return coefficients; }
 
-private:
+  // Past inputs and outputs of one channel, newest first.
   struct History
   {
     double x1 = 0.0;
@@ -80,6 +81,12 @@ private:
     double y1 = 0.0;
     double y2 = 0.0;
   };
+
+  // For processing that carries the section in registers; the owner's thread.
+  const History& GetHistory(int channel) const { return history[static_cast<std::size_t>(channel)]; }
+  void SetHistory(int channel, const History& past) { history[static_cast<std::size_t>(channel)] = past; }
+
+private:
 
   double normalizedFrequency = 0.0;
   double q = 0.0;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+
+#include "dsp/first_order_filter.h"
+#include "dsp/hiss_generator.h"
+#include "dsp/soft_knee_clipper.h"
+#include "platform/dsp_filters/biquad_low_pass.h"
+
+// The filter sections and clippers of one channel model, as the audio thread runs them.
+struct CircuitChain
+{
+  FirstOrderFilter inputHighPass;
+  FirstOrderFilter dcHighPass;
+  FirstOrderFilter lessShrillLowPass;
+  FirstOrderFilter toneHighPass;
+  FirstOrderFilter toneLowPass;
+  DspOld::BiquadLowPass<1> distortionLowPass;
+  SoftKneeClipper clipperA;
+  SoftKneeClipper clipperB;
+};
+
+// One run of the pedal over the blocks of one or two channel models that share the
+// chain's shape (analog emulation and hiss on or off alike). Element c belongs to
+// channel model c; with one channel only element 0 is read and written.
+struct CircuitRun
+{
+  int channelCount = 1;
+  int count = 0;
+  bool analogEmulation = true;
+  bool analogHiss = true;
+  std::array<CircuitChain*, 2> chains{};
+  std::array<double*, 2> samples{};
+  std::array<double, 2> drive{};
+  std::array<double, 2> toneAmount{};
+  std::array<double, 2> levelAmount{};
+  std::array<double, 2> distAmount{};
+  // Each channel's draws of the hiss sequence, when the hiss is on.
+  std::array<HissDraws, 2> hiss{HissDraws(0), HissDraws(0)};
+};
