@@ -138,6 +138,29 @@ void CircuitChannel::ApplySettings(const CircuitSettings& settings)
   settingsInForce = settings;
 }
 
+bool CircuitChannel::HasFiniteState() const
+{
+  // Zero times a finite number is zero; times infinity or NaN it is NaN, and NaN spreads.
+  const auto& biquad = chain.distortionLowPass.GetHistory(0);
+  double sum = biquad.x1 * 0.0 + biquad.x2 * 0.0 + biquad.y1 * 0.0 + biquad.y2 * 0.0;
+  for (const FirstOrderFilter* section : {&chain.inputHighPass, &chain.dcHighPass, &chain.lessShrillLowPass,
+                                          &chain.toneHighPass, &chain.toneLowPass})
+  {
+    sum += section->PastInput() * 0.0 + section->PastOutput() * 0.0;
+  }
+  return sum == 0.0;
+}
+
+void CircuitChannel::ClearState()
+{
+  for (FirstOrderFilter* section : {&chain.inputHighPass, &chain.dcHighPass, &chain.lessShrillLowPass,
+                                    &chain.toneHighPass, &chain.toneLowPass})
+  {
+    section->SetPast(0.0, 0.0);
+  }
+  chain.distortionLowPass.SetHistory(0, {});
+}
+
 CircuitRun CircuitChannel::RunOf(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
                                  double* secondSamples, int count, int channelCount)
 {

@@ -42,6 +42,14 @@ public:
   static void ProcessPair(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
                           double* secondSamples, int count);
 
+  // Audio thread: whether every filter state is a finite number. Only samples near the
+  // largest double can make one infinite or not a number.
+  bool HasFiniteState() const;
+
+  // Audio thread: every filter state back to silence, as after construction; the
+  // settings stay.
+  void ClearState();
+
   // Any thread, lock-free: the settings as last stored.
   CircuitSettings Settings() const;
 

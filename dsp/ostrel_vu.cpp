@@ -39,3 +39,8 @@ void OstrelVU::Reset()
   firstSmoother.Reset();
   secondSmoother.Reset();
 }
+
+bool OstrelVU::HasFiniteState() const
+{
+  return std::isfinite(firstSmoother.State()) && std::isfinite(secondSmoother.State());
+}

@@ -22,6 +22,10 @@ public:
   // Reconfiguration thread: both followers back to 0; the level stays until the next block.
   void Reset() override;
 
+  // Audio thread: whether both followers hold finite numbers (input beyond about 1.1e308
+  // overflows them).
+  bool HasFiniteState() const;
+
 private:
   LevelSmoother firstSmoother;
   LevelSmoother secondSmoother;

@@ -1,6 +1,18 @@
 #include <algorithm>
 
+#include "dsp/denormal_flush_scope.h"
 #include "plugin/talvik_quorvel.h"
+
+namespace
+{
+
+// x itself when finite, else 0. (x - x is 0 only for finite x.)
+double FiniteOrSilence(double x)
+{
+  return x - x == 0.0 ? x : 0.0;
+}
+
+} // namespace
 
 void TalvikQuorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
@@ -28,15 +40,51 @@ void TalvikQuorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     return;
   }
 
+  const DenormalFlushScope flushDenormals;
+  // A host that overruns the prepared block size is served in pieces of it.
+  const int pieceFrames = static_cast<int>(gainedInputs[0].size());
+  if (pieceFrames <= 0)
+    return;
+  for (int start = 0; start < nFrames; start += pieceFrames)
+  {
+    double* pieceInputs[kMaxChannels] = {inputs[0] + start, activeChannelCount > 1 ? inputs[1] + start : nullptr};
+    double* pieceOutputs[kMaxChannels] = {outputs[0] + start, activeChannelCount > 1 ? outputs[1] + start : nullptr};
+    ProcessPiece(pieceInputs, pieceOutputs, std::min(pieceFrames, nFrames - start));
+  }
+}
+
+void TalvikQuorvel::ProcessPiece(double** inputs, double** outputs, int nFrames)
+{
+  // The host's input buffers are only read: the gain goes into buffers of our own, which
+  // also lets a host pass one buffer as a channel's input and output. A sample that is
+  // not a number, or that the gain makes infinite, enters as silence.
   const double gain = inputGain.load();
+  double* gained[kMaxChannels] = {gainedInputs[0].data(), gainedInputs[1].data()};
   for (int c = 0; c < activeChannelCount; ++c)
     for (int i = 0; i < nFrames; ++i)
-      inputs[c][i] *= gain;
+      gained[c][i] = FiniteOrSilence(inputs[c][i] * gain);
 
-  levelMeter.Process(inputs, nFrames);
+  levelMeter.Process(gained, nFrames);
 
-  oversampler.ProcessOversampled(inputs, outputs, nFrames, activeChannelCount, activeChannelCount,
+  oversampler.ProcessOversampled(gained, outputs, nFrames, activeChannelCount, activeChannelCount,
                                  [this](double** in, double** out, int n) { ProcessOversampledBlock(in, out, n); });
+
+  // What finite input drives past the largest double cannot stay in the filters: a
+  // channel whose states are no longer finite starts again from silence, and the block's
+  // non-finite samples leave as silence.
+  for (int c = 0; c < activeChannelCount; ++c)
+  {
+    CircuitChannel& circuit = circuitChannels[static_cast<size_t>(c)];
+    if (!circuit.HasFiniteState() || !oversampler.HasFiniteState(c))
+    {
+      circuit.ClearState();
+      oversampler.ClearState(c);
+    }
+    for (int i = 0; i < nFrames; ++i)
+      outputs[c][i] = FiniteOrSilence(outputs[c][i]);
+  }
+  if (!levelMeter.HasFiniteState())
+    levelMeter.Reset();
 }
 
 void TalvikQuorvel::ProcessOversampledBlock(double** inputs, double** outputs, int nFrames)
@@ -45,34 +93,18 @@ void TalvikQuorvel::ProcessOversampledBlock(double** inputs, double** outputs, i
   if (channelCount <= 0)
     return;
   const double wet = dryWet.load();
+  // The inputs are always the gained copies or the oversampler's own buffers, never the
+  // outputs, so the dry signal waits in the outputs.
+  for (int c = 0; c < channelCount; ++c)
+    for (int i = 0; i < nFrames; ++i)
+      outputs[c][i] = inputs[c][i] * (1.0 - wet);
+
+  if (channelCount > 1)
+    CircuitChannel::ProcessPair(circuitChannels[0], circuitChannels[1], inputs[0], inputs[1], nFrames);
+  else
+    circuitChannels[0].Process(inputs[0], nFrames);
 
   for (int c = 0; c < channelCount; ++c)
-  {
-    // A host working in place gives one buffer for both: the dry signal waits aside, in
-    // pieces of the prepared size should a host ever overrun it.
-    const bool inPlace = inputs[c] == outputs[c];
-    auto& aside = inPlaceDry[static_cast<size_t>(c)];
-    const int pieceFrames = inPlace ? static_cast<int>(aside.size()) : nFrames;
-    for (int start = 0; start < nFrames; start += pieceFrames)
-    {
-      const int count = std::min(pieceFrames, nFrames - start);
-      MixWithCircuit(c, inputs[c] + start, outputs[c] + start, inPlace ? aside.data() : outputs[c] + start,
-                     count, wet);
-    }
-  }
-}
-
-void TalvikQuorvel::MixWithCircuit(int channel, double* input, double* output, double* drySignal, int count,
-                                   double wet)
-{
-  std::copy(input, input + count, drySignal);
-  for (int i = 0; i < count; ++i)
-    drySignal[i] *= 1.0 - wet;
-
-  circuitChannels[static_cast<size_t>(channel)].Process(input, count);
-
-  for (int i = 0; i < count; ++i)
-    input[i] *= wet;
-  for (int i = 0; i < count; ++i)
-    output[i] = drySignal[i] + input[i];
+    for (int i = 0; i < nFrames; ++i)
+      outputs[c][i] += inputs[c][i] * wet;
 }

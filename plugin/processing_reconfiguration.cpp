@@ -52,8 +52,8 @@ void TalvikQuorvel::PrepareProcessing()
   const int latency = oversamplingMultiplier > 1 ? iplug::BlockOversampler::kOversampledLatency : 0;
 
   oversampler.ResetOversampler(preparedBlockSize);
-  for (auto& dry : inPlaceDry)
-    dry.resize(static_cast<size_t>(std::max(preparedBlockSize, 1)));
+  for (auto& gained : gainedInputs)
+    gained.resize(static_cast<size_t>(std::max(preparedBlockSize, 1)));
   ReportLatency(latency);
 
   for (auto& channel : circuitChannels)

@@ -102,12 +102,11 @@ private:
   void DefineParameters();
   // The full reconfiguration, without the test whether anything changed.
   void PrepareProcessing();
+  // One piece of a block, at most the prepared block size; the audio thread.
+  void ProcessPiece(double** inputs, double** outputs, int nFrames);
   // The callback at the oversampled rate: the pedal on each channel, mixed with the dry
   // signal by "Dry / Wet".
   void ProcessOversampledBlock(double** inputs, double** outputs, int nFrames);
-  // One channel's (1 - wet) × dry + wet × pedal, the dry signal kept in drySignal, which
-  // is the output itself unless the host works in place.
-  void MixWithCircuit(int channel, double* input, double* output, double* drySignal, int count, double wet);
 
 #if defined(TALVIK_FORMAT_AAX)
   iplug::IPlugAAXView_Interface aaxViewInterface;
@@ -127,6 +126,6 @@ private:
   int uiMode = 0;
   std::array<CircuitChannel, kMaxChannels> circuitChannels;
   OstrelVU levelMeter;
-  // The dry signal of a channel the host processes in place, sized at reconfiguration.
-  std::array<std::vector<double>, kMaxChannels> inPlaceDry;
+  // The inputs times the input gain, sized for the block size at reconfiguration.
+  std::array<std::vector<double>, kMaxChannels> gainedInputs;
 };

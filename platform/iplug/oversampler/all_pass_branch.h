@@ -3,11 +3,14 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/iplug/oversampler/stereo_sample.h"
+
 namespace iplug
 {
 
 // A chain of first-order all-pass sections, (c + z^-1) / (1 + c z^-1), at the
-// rate of one polyphase branch of a half-band stage. Stable for 0 <= c < 1.
+// rate of one polyphase branch of a half-band stage, for two channels in the lanes of
+// a StereoSample. Stable for 0 <= c < 1.
 // Neighbouring sections share a state: one section's past output is the next one's past input.
 template <std::size_t SectionCount>
 class AllPassBranch
@@ -16,19 +19,34 @@ public:
   explicit constexpr AllPassBranch(const std::array<double, SectionCount>& sectionCoefficients)
     : coefficients(sectionCoefficients)
   {
+    pastValues.fill(StereoSample(0.0));
   }
 
   // Reconfiguring thread.
-  void Reset() { pastValues.fill(0.0); }
+  void Reset() { pastValues.fill(StereoSample(0.0)); }
+
+  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  void ClearLane(int lane)
+  {
+    for (StereoSample& value : pastValues)
+      value = WithLaneCleared(value, lane);
+  }
+  bool LaneIsFinite(int lane) const
+  {
+    double zeroIfFinite = 0.0;
+    for (const StereoSample& value : pastValues)
+      zeroIfFinite += LaneOf(value, lane) * 0.0;
+    return zeroIfFinite == 0.0;
+  }
 
   // Audio thread. Callers copy the branch into a local for a block's loop so its state stays in registers.
-  double Tick(double input)
+  StereoSample Tick(StereoSample input)
   {
     for (std::size_t section = 0; section < SectionCount; ++section)
     {
       // Grouped so that only one multiply and one subtract wait on the section's past output.
-      const double output =
-          (coefficients[section] * input + pastValues[section]) - coefficients[section] * pastValues[section + 1];
+      const StereoSample coefficient(coefficients[section]);
+      const StereoSample output = (coefficient * input + pastValues[section]) - coefficient * pastValues[section + 1];
       pastValues[section] = input;
       input = output;
     }
@@ -38,7 +56,7 @@ public:
 
 private:
   std::array<double, SectionCount> coefficients;
-  std::array<double, SectionCount + 1> pastValues{};
+  std::array<StereoSample, SectionCount + 1> pastValues;
 };
 
 // Splits a half-band's ascending coefficients between its two branches:

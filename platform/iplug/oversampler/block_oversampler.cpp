@@ -7,6 +7,20 @@ namespace iplug
 namespace
 {
 constexpr int kMaxFactorIndex = k16x;
+
+int PairsOf(int channelCount)
+{
+  return (channelCount + 1) / 2;
+}
+
+// The channels 2 * pair and 2 * pair + 1 of buffers, each from offset on, as far as
+// there are channelCount of them.
+PlanarChannels PairOf(double* const* buffers, int pair, int channelCount, int offset)
+{
+  const int first = 2 * pair;
+  const bool stereo = first + 1 < channelCount;
+  return {buffers[first] + offset, buffers[stereo ? first + 1 : first] + offset, stereo};
+}
 } // namespace
 
 BlockOversampler::BlockOversampler(OversamplingFactor factor, int nInChannels, int nOutChannels)
@@ -14,8 +28,8 @@ BlockOversampler::BlockOversampler(OversamplingFactor factor, int nInChannels, i
   , outputChannelCount(std::max(nOutChannels, 1))
   , factorIndex(std::clamp(static_cast<int>(factor), 0, kMaxFactorIndex))
   , ratio(1 << factorIndex)
-  , upsamplers(static_cast<std::size_t>(inputChannelCount))
-  , downsamplers(static_cast<std::size_t>(outputChannelCount))
+  , upsamplers(static_cast<std::size_t>(PairsOf(inputChannelCount)))
+  , downsamplers(static_cast<std::size_t>(PairsOf(outputChannelCount)))
   , oversampledInputs(static_cast<std::size_t>(inputChannelCount))
   , oversampledOutputs(static_cast<std::size_t>(outputChannelCount))
   , sliceInputs(static_cast<std::size_t>(inputChannelCount))
@@ -39,13 +53,13 @@ void BlockOversampler::ResetOversampler(int blockSize)
   preparedBlockSize = std::max(blockSize, 1);
   // Sized for the largest ratio, so a later factor change needs no new memory.
   const std::size_t channelLength = static_cast<std::size_t>(preparedBlockSize) * kMaxRatio;
-  const std::size_t scratchLength = channelLength / 2;
-  const std::size_t needed =
-      channelLength * static_cast<std::size_t>(inputChannelCount + outputChannelCount) + scratchLength;
+  const std::size_t needed = channelLength * static_cast<std::size_t>(inputChannelCount + outputChannelCount);
   if (storage.size() < needed)
     storage.assign(needed, 0.0);
   else
     std::fill(storage.begin(), storage.end(), 0.0);
+  if (scratch.size() < 2 * channelLength)
+    scratch.assign(2 * channelLength, StereoSample(0.0));
 
   double* next = storage.data();
   for (double*& buffer : oversampledInputs)
@@ -58,7 +72,6 @@ void BlockOversampler::ResetOversampler(int blockSize)
     buffer = next;
     next += channelLength;
   }
-  upsamplingScratch = next;
 
   for (UpsamplingCascade& upsampler : upsamplers)
     upsampler.Reset(factorIndex);
@@ -67,12 +80,31 @@ void BlockOversampler::ResetOversampler(int blockSize)
   PointSlicesAt(0);
 }
 
+bool BlockOversampler::HasFiniteState(int channel) const
+{
+  const std::size_t pair = static_cast<std::size_t>(channel / 2);
+  const int lane = channel % 2;
+  return (channel >= inputChannelCount || upsamplers[pair].LaneIsFinite(lane))
+         && (channel >= outputChannelCount || downsamplers[pair].LaneIsFinite(lane));
+}
+
+void BlockOversampler::ClearState(int channel)
+{
+  const std::size_t pair = static_cast<std::size_t>(channel / 2);
+  const int lane = channel % 2;
+  if (channel < inputChannelCount)
+    upsamplers[pair].ClearLane(lane);
+  if (channel < outputChannelCount)
+    downsamplers[pair].ClearLane(lane);
+}
+
 void BlockOversampler::UpsampleInputs(double** inputs, int firstFrame, int frameCount, int channelCount)
 {
-  for (int channel = 0; channel < channelCount; ++channel)
-    upsamplers[static_cast<std::size_t>(channel)].Process(inputs[channel] + firstFrame, frameCount,
-                                                           oversampledInputs[static_cast<std::size_t>(channel)],
-                                                           upsamplingScratch);
+  const std::size_t channelLength = static_cast<std::size_t>(preparedBlockSize) * kMaxRatio;
+  for (int pair = 0; pair < PairsOf(channelCount); ++pair)
+    upsamplers[static_cast<std::size_t>(pair)].Process(PairOf(inputs, pair, channelCount, firstFrame), frameCount,
+                                                        PairOf(oversampledInputs.data(), pair, channelCount, 0),
+                                                        scratch.data(), scratch.data() + channelLength);
 }
 
 void BlockOversampler::PointSlicesAt(int oversampledOffset)
@@ -85,9 +117,10 @@ void BlockOversampler::PointSlicesAt(int oversampledOffset)
 
 void BlockOversampler::DownsampleOutputs(double** outputs, int firstFrame, int frameCount, int channelCount)
 {
-  for (int channel = 0; channel < channelCount; ++channel)
-    downsamplers[static_cast<std::size_t>(channel)].Process(oversampledOutputs[static_cast<std::size_t>(channel)],
-                                                             frameCount, outputs[channel] + firstFrame);
+  for (int pair = 0; pair < PairsOf(channelCount); ++pair)
+    downsamplers[static_cast<std::size_t>(pair)].Process(PairOf(oversampledOutputs.data(), pair, channelCount, 0),
+                                                          frameCount, PairOf(outputs, pair, channelCount, firstFrame),
+                                                          scratch.data());
 }
 
 } // namespace iplug

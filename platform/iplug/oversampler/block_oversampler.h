@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/iplug/oversampler/downsampling_cascade.h"
+#include "platform/iplug/oversampler/stereo_sample.h"
 #include "platform/iplug/oversampler/upsampling_cascade.h"
 
 #include <algorithm>
@@ -47,6 +48,11 @@ public:
   // at every factor and clears every up- and down-sampling stage. Memory is only
   // allocated when the size grows beyond what was allocated before.
   void ResetOversampler(int blockSize);
+
+  // Audio thread: whether one channel's up- and down-sampling stages hold finite
+  // numbers, and bringing them back to silence.
+  bool HasFiniteState(int channel) const;
+  void ClearState(int channel);
 
   // Any thread, while nothing reconfigures.
   int GetFactorIndex() const { return factorIndex; }
@@ -100,12 +106,14 @@ private:
   int factorIndex;
   int ratio;
   int preparedBlockSize = 0;
+  // Channels 2k and 2k + 1 share element k, one in each lane.
   std::vector<UpsamplingCascade> upsamplers;
   std::vector<DownsamplingCascade> downsamplers;
   std::vector<double> storage;
   std::vector<double*> oversampledInputs;
   std::vector<double*> oversampledOutputs;
-  double* upsamplingScratch = nullptr;
+  // Two areas of interleaved frames at the top rate, for the stages in between.
+  std::vector<StereoSample> scratch;
   std::vector<double*> sliceInputs;
   std::vector<double*> sliceOutputs;
 };

@@ -14,13 +14,45 @@ void DownsamplingCascade::Reset(int stageCount)
   stage4.Reset();
 }
 
-void DownsamplingCascade::Process(double* oversampled, int frameCount, double* output)
+void DownsamplingCascade::ClearLane(int lane)
 {
-  // Every stage but the last halves the signal in place; the last writes the host frames.
-  int count = frameCount << activeStageCount;
+  stage1.ClearLane(lane);
+  stage2.ClearLane(lane);
+  stage3.ClearLane(lane);
+  stage4.ClearLane(lane);
+}
+
+bool DownsamplingCascade::LaneIsFinite(int lane) const
+{
+  return stage1.LaneIsFinite(lane) && stage2.LaneIsFinite(lane) && stage3.LaneIsFinite(lane)
+         && stage4.LaneIsFinite(lane);
+}
+
+void DownsamplingCascade::Process(const PlanarChannels& oversampled, int frameCount, const PlanarChannels& output,
+                                  StereoSample* scratch)
+{
+  if (activeStageCount == 0)
+  {
+    for (int frame = 0; frame < frameCount; ++frame)
+      output.Store(frame, oversampled.Load(frame));
+    return;
+  }
+  // The fastest stage reads the channels' buffers, the middle ones halve the interleaved
+  // frames in place, and the last writes the host frames.
+  int count = frameCount << (activeStageCount - 1);
+  const InterleavedFrames frames{scratch};
   const auto runStage = [&](auto& decimator, int stage) {
+    const bool first = stage == activeStageCount;
+    const bool last = stage == 1;
+    if (first && last)
+      decimator.Process(oversampled, count, output);
+    else if (first)
+      decimator.Process(oversampled, count, frames);
+    else if (last)
+      decimator.Process(frames, count, output);
+    else
+      decimator.Process(frames, count, frames);
     count /= 2;
-    decimator.Process(oversampled, count, stage == 1 ? output : oversampled);
   };
   if (activeStageCount >= 4)
     runStage(stage4, 4);
@@ -28,10 +60,7 @@ void DownsamplingCascade::Process(double* oversampled, int frameCount, double* o
     runStage(stage3, 3);
   if (activeStageCount >= 2)
     runStage(stage2, 2);
-  if (activeStageCount >= 1)
-    runStage(stage1, 1);
-  else
-    std::copy(oversampled, oversampled + frameCount, output);
+  runStage(stage1, 1);
 }
 
 } // namespace iplug

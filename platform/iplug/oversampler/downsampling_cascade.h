@@ -2,20 +2,27 @@
 
 #include "platform/iplug/oversampler/half_band_coefficients.h"
 #include "platform/iplug/oversampler/half_band_decimator.h"
+#include "platform/iplug/oversampler/stereo_sample.h"
 
 namespace iplug
 {
 
-// One channel's way down: one to four 2x decimators in a row, the fastest first.
+// The way down of one or two channels, side by side in vector lanes: one to four 2x
+// decimators in a row, the fastest first.
 class DownsamplingCascade
 {
 public:
   // Reconfiguring thread. Chooses how many 2x stages run (0 to 4; 0 copies) and clears every stage.
   void Reset(int stageCount);
 
-  // Audio thread. Reads frameCount << stageCount samples of oversampled, which it
-  // uses as working space, and writes frameCount samples to output.
-  void Process(double* oversampled, int frameCount, double* output);
+  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  void ClearLane(int lane);
+  bool LaneIsFinite(int lane) const;
+
+  // Audio thread. Reads frameCount << stageCount frames of oversampled and writes
+  // frameCount frames to output; scratch holds half as many frames as oversampled.
+  void Process(const PlanarChannels& oversampled, int frameCount, const PlanarChannels& output,
+               StereoSample* scratch);
 
 private:
   int activeStageCount = 0;

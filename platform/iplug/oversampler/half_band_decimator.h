@@ -29,17 +29,27 @@ public:
     secondBranch.Reset();
   }
 
-  // Audio thread. Reads 2 * outputCount samples. Output may be the input buffer itself: sample n is
-  // written only after samples 2n and 2n + 1 have been read.
-  void Process(const double* input, int outputCount, double* output)
+  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  void ClearLane(int lane)
+  {
+    firstBranch.ClearLane(lane);
+    secondBranch.ClearLane(lane);
+  }
+  bool LaneIsFinite(int lane) const { return firstBranch.LaneIsFinite(lane) && secondBranch.LaneIsFinite(lane); }
+
+  // Audio thread. Reads 2 * outputCount frames. Output may be the input buffer itself: frame n is
+  // written only after frames 2n and 2n + 1 have been read.
+  // Source and Target are PlanarChannels or InterleavedFrames.
+  template <class Source, class Target>
+  void Process(const Source& input, int outputCount, const Target& output)
   {
     auto first = firstBranch;
     auto second = secondBranch;
     for (int index = 0; index < outputCount; ++index)
     {
-      const double evenSample = input[2 * index];
-      const double oddSample = input[2 * index + 1];
-      output[index] = 0.5 * (first.Tick(oddSample) + second.Tick(evenSample));
+      const StereoSample evenSample = input.Load(2 * index);
+      const StereoSample oddSample = input.Load(2 * index + 1);
+      output.Store(index, StereoSample(0.5) * (first.Tick(oddSample) + second.Tick(evenSample)));
     }
     firstBranch = first;
     secondBranch = second;

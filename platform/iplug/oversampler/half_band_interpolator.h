@@ -28,16 +28,26 @@ public:
     secondBranch.Reset();
   }
 
-  // Audio thread. Writes 2 * inputCount samples; output must not overlap input.
-  void Process(const double* input, int inputCount, double* output)
+  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  void ClearLane(int lane)
+  {
+    firstBranch.ClearLane(lane);
+    secondBranch.ClearLane(lane);
+  }
+  bool LaneIsFinite(int lane) const { return firstBranch.LaneIsFinite(lane) && secondBranch.LaneIsFinite(lane); }
+
+  // Audio thread. Writes 2 * inputCount frames; output must not overlap input.
+  // Source and Target are PlanarChannels or InterleavedFrames.
+  template <class Source, class Target>
+  void Process(const Source& input, int inputCount, const Target& output)
   {
     auto first = firstBranch;
     auto second = secondBranch;
     for (int index = 0; index < inputCount; ++index)
     {
-      const double sample = input[index];
-      output[2 * index] = first.Tick(sample);
-      output[2 * index + 1] = second.Tick(sample);
+      const StereoSample sample = input.Load(index);
+      output.Store(2 * index, first.Tick(sample));
+      output.Store(2 * index + 1, second.Tick(sample));
     }
     firstBranch = first;
     secondBranch = second;

@@ -9,19 +9,33 @@ void ShortDelayLine::Reset(int newLength)
 {
   length = std::clamp(newLength, 0, kMaxLength);
   position = 0;
-  stored.fill(0.0);
+  stored.fill(StereoSample(0.0));
 }
 
-void ShortDelayLine::Process(double* samples, int count)
+void ShortDelayLine::ClearLane(int lane)
+{
+  for (StereoSample& frame : stored)
+    frame = WithLaneCleared(frame, lane);
+}
+
+bool ShortDelayLine::LaneIsFinite(int lane) const
+{
+  double zeroIfFinite = 0.0;
+  for (const StereoSample& frame : stored)
+    zeroIfFinite += LaneOf(frame, lane) * 0.0;
+  return zeroIfFinite == 0.0;
+}
+
+void ShortDelayLine::Process(StereoSample* frames, int count)
 {
   if (length == 0)
     return;
   int index = position;
-  for (int sample = 0; sample < count; ++sample)
+  for (int frame = 0; frame < count; ++frame)
   {
-    const double incoming = samples[sample];
-    samples[sample] = stored[index];
-    stored[index] = incoming;
+    const StereoSample incoming = frames[frame];
+    frames[frame] = stored[static_cast<std::size_t>(index)];
+    stored[static_cast<std::size_t>(index)] = incoming;
     index = index + 1 == length ? 0 : index + 1;
   }
   position = index;

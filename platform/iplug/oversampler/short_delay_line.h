@@ -2,24 +2,30 @@
 
 #include <array>
 
+#include "platform/iplug/oversampler/stereo_sample.h"
+
 namespace iplug
 {
 
-// A delay of a few whole samples, applied in place. It pads the oversampler's
-// filters out to their stated latency at the oversampled rate.
+// A delay of a few whole frames of two channels. It pads the oversampler's filters out
+// to their stated latency at the oversampled rate.
 class ShortDelayLine
 {
 public:
   static constexpr int kMaxLength = 4;
 
-  // Reconfiguring thread. Sets the length (clamped to 0..kMaxLength) and clears the stored samples.
+  // Reconfiguring thread. Sets the length (clamped to 0..kMaxLength) and clears the stored frames.
   void Reset(int length);
 
-  // Audio thread. Delays count samples in place, continuing from the previous call.
-  void Process(double* samples, int count);
+  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  void ClearLane(int lane);
+  bool LaneIsFinite(int lane) const;
+
+  // Audio thread. Delays count frames in place, continuing from the previous call.
+  void Process(StereoSample* frames, int count);
 
 private:
-  std::array<double, kMaxLength> stored{};
+  std::array<StereoSample, kMaxLength> stored{};
   int length = 0;
   int position = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace iplug
 {
@@ -22,31 +23,51 @@ void UpsamplingCascade::Reset(int stageCount)
   latencyPadding.Reset(kPaddingByStageCount[static_cast<std::size_t>(activeStageCount)]);
 }
 
-void UpsamplingCascade::Process(const double* input, int frameCount, double* output, double* scratch)
+void UpsamplingCascade::ClearLane(int lane)
+{
+  stage1.ClearLane(lane);
+  stage2.ClearLane(lane);
+  stage3.ClearLane(lane);
+  stage4.ClearLane(lane);
+  latencyPadding.ClearLane(lane);
+}
+
+bool UpsamplingCascade::LaneIsFinite(int lane) const
+{
+  return stage1.LaneIsFinite(lane) && stage2.LaneIsFinite(lane) && stage3.LaneIsFinite(lane)
+         && stage4.LaneIsFinite(lane) && latencyPadding.LaneIsFinite(lane);
+}
+
+void UpsamplingCascade::Process(const PlanarChannels& input, int frameCount, const PlanarChannels& output,
+                                StereoSample* scratch, StereoSample* otherScratch)
 {
   if (activeStageCount == 0)
   {
-    std::copy(input, input + frameCount, output);
+    for (int frame = 0; frame < frameCount; ++frame)
+      output.Store(frame, input.Load(frame));
     return;
   }
-  // Stages alternate between output and scratch so that the last one lands in output.
-  const auto targetOf = [&](int stage) { return (activeStageCount - stage) % 2 == 0 ? output : scratch; };
-  const double* source = input;
+  // The stages work on interleaved frames, each writing the scratch area the previous one
+  // did not; the padding delay and the split into the channels' buffers come last.
   int count = frameCount;
-  const auto runStage = [&](auto& interpolator, int stage) {
-    double* target = targetOf(stage);
-    interpolator.Process(source, count, target);
-    source = target;
+  InterleavedFrames target{scratch};
+  InterleavedFrames spare{otherScratch};
+  stage1.Process(input, count, target);
+  count *= 2;
+  const auto runStage = [&](auto& interpolator) {
+    interpolator.Process(target, count, spare);
+    std::swap(target, spare);
     count *= 2;
   };
-  runStage(stage1, 1);
   if (activeStageCount >= 2)
-    runStage(stage2, 2);
+    runStage(stage2);
   if (activeStageCount >= 3)
-    runStage(stage3, 3);
+    runStage(stage3);
   if (activeStageCount >= 4)
-    runStage(stage4, 4);
-  latencyPadding.Process(output, count);
+    runStage(stage4);
+  latencyPadding.Process(target.frames, count);
+  for (int frame = 0; frame < count; ++frame)
+    output.Store(frame, target.Load(frame));
 }
 
 } // namespace iplug

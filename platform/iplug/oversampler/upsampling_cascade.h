@@ -3,21 +3,28 @@
 #include "platform/iplug/oversampler/half_band_coefficients.h"
 #include "platform/iplug/oversampler/half_band_interpolator.h"
 #include "platform/iplug/oversampler/short_delay_line.h"
+#include "platform/iplug/oversampler/stereo_sample.h"
 
 namespace iplug
 {
 
-// One channel's way up: one to four 2x interpolators in a row, then a short delay
-// at the top rate that brings up- and down-sampling together to 5 host samples.
+// The way up of one or two channels, side by side in vector lanes: one to four 2x
+// interpolators in a row, then a short delay at the top rate that brings up- and
+// down-sampling together to 5 host samples.
 class UpsamplingCascade
 {
 public:
   // Reconfiguring thread. Chooses how many 2x stages run (0 to 4; 0 copies) and clears every stage.
   void Reset(int stageCount);
 
-  // Audio thread. Writes frameCount << stageCount samples to output. scratch holds
-  // at least frameCount << (stageCount - 1) samples; neither may overlap input.
-  void Process(const double* input, int frameCount, double* output, double* scratch);
+  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  void ClearLane(int lane);
+  bool LaneIsFinite(int lane) const;
+
+  // Audio thread. Writes frameCount << stageCount frames to output. The two scratch areas
+  // hold that many frames each; neither may overlap input or output.
+  void Process(const PlanarChannels& input, int frameCount, const PlanarChannels& output, StereoSample* scratch,
+               StereoSample* otherScratch);
 
 private:
   int activeStageCount = 0;

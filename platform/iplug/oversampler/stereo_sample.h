@@ -1,0 +1,59 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include <xsimd/xsimd.hpp>
+
+namespace iplug
+{
+
+// Two channels' samples side by side, lane 0 the first channel, lane 1 the second. The
+// half-band stages recur along time, so the channels are their parallel work.
+using StereoSample = xsimd::batch<double, xsimd::sse2>;
+
+inline StereoSample MakeStereoSample(double first, double second)
+{
+  return _mm_set_pd(second, first);
+}
+
+inline double LaneOf(const StereoSample& sample, int lane)
+{
+  const __m128d lanes = sample;
+  return _mm_cvtsd_f64(lane == 0 ? lanes : _mm_unpackhi_pd(lanes, lanes));
+}
+
+inline StereoSample WithLaneCleared(const StereoSample& sample, int lane)
+{
+  return lane == 0 ? MakeStereoSample(0.0, LaneOf(sample, 1)) : MakeStereoSample(LaneOf(sample, 0), 0.0);
+}
+
+// One or two channels' planar buffers, read and written a frame at a time. With one
+// channel the second lane repeats the first, and only the first lane is written.
+struct PlanarChannels
+{
+  double* first;
+  double* second;
+  bool stereo;
+
+  StereoSample Load(int index) const
+  {
+    return stereo ? MakeStereoSample(first[index], second[index]) : StereoSample(first[index]);
+  }
+  void Store(int index, const StereoSample& sample) const
+  {
+    _mm_storel_pd(first + index, sample);
+    if (stereo)
+      _mm_storeh_pd(second + index, sample);
+  }
+};
+
+// Frames stored together, one StereoSample each.
+struct InterleavedFrames
+{
+  StereoSample* frames;
+
+  StereoSample Load(int index) const { return frames[index]; }
+  void Store(int index, const StereoSample& sample) const { frames[index] = sample; }
+};
+
+} // namespace iplug
