@@ -20,8 +20,10 @@ public:
   {
     counter += kCounterIncrement;
     // 31 random bits mapped as the 31-bit rand of the macOS build: r * 2^-30 - 1.
-    const std::uint64_t r = Mix(counter) >> 33;
-    return static_cast<float>(static_cast<double>(r) * 0x1p-30 - 1.0);
+    // (r - 2^30) * 2^-30 is r * 2^-30 - 1; the one rounding to single precision happens
+    // in the conversion of the whole number, and the power-of-two scaling is exact.
+    const std::int64_t r = static_cast<std::int64_t>(Mix(counter) >> 33);
+    return static_cast<float>(r - (std::int64_t{1} << 30)) * 0x1p-30f;
   }
 
 private:
