@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/plugin/recording_plugin.h"
@@ -416,6 +419,79 @@ TEST_F(AudioPathTest, RendersFiniteAudioAtEveryRateAndBlockSize)
 }
 
 // One thread renders while others change every parameter, "Oversampling" included.
+// One channel gets a burst of bad samples in its third block; the rest is a sine.
+// Returns each block's output, channel by channel.
+std::vector<std::vector<std::vector<double>>> RenderWithBurst(int oversampling, double badValue, bool withBurst)
+{
+  RecordingPlugin plugin;
+  plugin.SetSampleRate(48000);
+  plugin.SetBlockSize(256);
+  plugin.SetConnectedChannels(iplug::IPlugProcessor::ERoute::kInput, 2);
+  plugin.SetConnectedChannels(iplug::IPlugProcessor::ERoute::kOutput, 2);
+  for (auto [paramIdx, value] : {std::pair{kParamOversampling, static_cast<double>(oversampling)},
+                                 std::pair{kParamAnalogHiss, 0.0}, std::pair{kParamDist, 0.6}})
+  {
+    plugin.GetParam(paramIdx)->Set(value);
+    plugin.HandleParameterChange(paramIdx, iplug::EParamSource::kHost, -1);
+  }
+  std::vector<std::vector<std::vector<double>>> blocks;
+  for (int index = 0; index < 12; ++index)
+  {
+    Block block(2, 256);
+    block.FillSine(220.0, 48000.0, 0.5, index * 256);
+    if (withBurst && index == 2)
+      for (int i = 10; i < 20; ++i)
+        block.input[0][static_cast<size_t>(i)] = badValue;
+    const std::vector<std::vector<double>> hostInput = block.input;
+    plugin.ProcessBlock(block.inputPointers.data(), block.outputPointers.data(), 256);
+    // The host's input buffers are only read (compared by their bytes: NaN is not equal to itself).
+    for (size_t c = 0; c < hostInput.size(); ++c)
+      EXPECT_EQ(std::memcmp(block.input[c].data(), hostInput[c].data(), hostInput[c].size() * sizeof(double)), 0)
+        << "block " << index << ", channel " << c;
+    blocks.push_back(block.output);
+  }
+  return blocks;
+}
+
+double RmsOf(const std::vector<double>& samples)
+{
+  double sum = 0.0;
+  for (double sample : samples)
+    sum += sample * sample;
+  return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+TEST(AudioPathHardeningTest, BadSamplesLeaveTheOutputFiniteAndTheOtherChannelAlone)
+{
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (int oversampling : {kOversamplingNone, kOversamplingAuto})
+  {
+    const auto clean = RenderWithBurst(oversampling, 0.0, false);
+    // A file without bad samples renders the same every time, to the bit.
+    EXPECT_EQ(RenderWithBurst(oversampling, 0.0, false), clean);
+    for (double badValue : {std::numeric_limits<double>::quiet_NaN(), infinity, -infinity, 1.7e308})
+    {
+      SCOPED_TRACE(testing::Message() << "oversampling " << oversampling << ", bad value " << badValue);
+      const auto hit = RenderWithBurst(oversampling, badValue, true);
+      for (size_t index = 0; index < hit.size(); ++index)
+      {
+        SCOPED_TRACE(testing::Message() << "block " << index);
+        for (double sample : hit[index][0])
+        {
+          ASSERT_TRUE(std::isfinite(sample));
+        }
+        EXPECT_EQ(hit[index][1], clean[index][1]);
+        if (index < 2)
+        {
+          EXPECT_EQ(hit[index][0], clean[index][0]);
+        }
+      }
+      // The sine comes through again as before.
+      EXPECT_NEAR(RmsOf(hit.back()[0]), RmsOf(clean.back()[0]), 0.05 * RmsOf(clean.back()[0]));
+    }
+  }
+}
+
 TEST(AudioPathConcurrencyTest, ParameterChangesDuringRenderingStayFinite)
 {
   talvik::testing::HostedPlugin plugin;
