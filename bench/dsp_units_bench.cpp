@@ -56,9 +56,11 @@ BENCHMARK(CircuitChannelProcess)
     ->ArgsProduct({{kModTypeStandard, kModTypeUltra, kModTypeVavezaZor}, {1, 0}});
 
 // Both channel models as the plug-in runs them at 8x of 48 kHz: slices of 512 samples,
-// "Dist" 0.9, hiss on. Argument: signal (0 music, 1 silence after a second of it).
+// "Dist" 0.9, hiss on. Arguments: signal (0 music, 1 silence after a second of it), vector
+// path (0 SSE2, 2 the widest this processor runs).
 void StereoChannelModels(benchmark::State& state)
 {
+  UseSimdPath(static_cast<SimdPath>(state.range(1)));
   constexpr int kRate = 384000;
   const bool silence = state.range(0) != 0;
   CircuitChannel left;
@@ -96,8 +98,9 @@ void StereoChannelModels(benchmark::State& state)
   }
   state.counters["per_sample_per_channel"] = benchmark::Counter(
       2.0 * kBlockSize, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  UseSimdPath(SimdPath::kAvx512);
 }
-BENCHMARK(StereoChannelModels)->ArgName("silence")->Arg(0)->Arg(1);
+BENCHMARK(StereoChannelModels)->ArgNames({"silence", "path"})->ArgsProduct({{0, 1}, {2, 0}});
 
 // Argument: the vector path (0 SSE2, 1 AVX2, 2 AVX-512, held to what the processor runs).
 void SoftKneeClipperProcess(benchmark::State& state)
@@ -118,6 +121,7 @@ void SoftKneeClipperProcess(benchmark::State& state)
     benchmark::DoNotOptimize(block.data());
   }
   ReportPerSample(state);
+  UseSimdPath(SimdPath::kAvx512);
 }
 BENCHMARK(SoftKneeClipperProcess)->ArgName("path")->DenseRange(0, 2);
 

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/vector_kernels.h"
 #include "tests/plugin/recording_plugin.h"
 #include "tests/support/temporary_data_home.h"
 
@@ -35,9 +36,11 @@ std::vector<double> MusicSecond(int channel)
   return signal;
 }
 
-// Arguments: "Oversampling" choice, block size, signal.
+// Arguments: "Oversampling" choice, block size, signal, vector path (0 the baseline
+// SSE2, 2 the widest this processor runs).
 void WholePlugin(benchmark::State& state)
 {
+  UseSimdPath(static_cast<SimdPath>(state.range(3)));
   talvik::testing::TemporaryDataHome dataHome;
   talvik::testing::HostedPlugin plugin;
   const int choice = static_cast<int>(state.range(0));
@@ -85,15 +88,15 @@ void WholePlugin(benchmark::State& state)
   state.counters["x_real_time"] =
     benchmark::Counter(static_cast<double>(state.iterations()) * block / kSampleRate, benchmark::Counter::kIsRate);
   state.SetLabel(plugin.GetParam(kParamOversampling)->GetDisplayText(static_cast<double>(choice))
-                 + (silence ? ", silence" : ", music"));
+                 + (silence ? ", silence" : ", music") + (ActiveSimdPath() == SimdPath::kSse2 ? ", SSE2" : ", wide"));
+  UseSimdPath(SimdPath::kAvx512);
 }
 
 BENCHMARK(WholePlugin)
-  ->ArgNames({"choice", "block", "silence"})
-  ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {512}, {kMusic}})
-  ->Args({3, 512, kSilence})
-  ->Args({3, 16, kMusic})
-  ->Args({3, 1, kMusic});
+  ->ArgNames({"choice", "block", "silence", "path"})
+  ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {512}, {kMusic}, {2, 0}})
+  ->ArgsProduct({{3}, {512}, {kSilence}, {2, 0}})
+  ->ArgsProduct({{3}, {16, 1}, {kMusic}, {2, 0}});
 
 } // namespace
 

@@ -107,6 +107,7 @@ TALVIK_VECTOR_INLINE Doubles<Arch> PowerOfTwo(const Doubles<Arch>& k)
 
 // e^a within about one unit in the last place for every a, without a table: a = k ln 2 + r
 // with |r| <= ln(2) / 2, e^r from its Taylor series to r^13 (truncation below 1e-17),
+// summed smallest terms first,
 // scaled by 2^k in two exact halves so that results down to the subnormal range round
 // once. Underflows to 0 below about -745 and overflows to infinity above about 709.8.
 template <class Arch>
@@ -121,20 +122,19 @@ TALVIK_VECTOR_INLINE Doubles<Arch> Exp(const Doubles<Arch>& a)
   // ln 2 in two parts; the high part's 32 bits make k times it exact.
   const D r = (clamped - k * D(0x1.62e42feep-1)) - k * D(0x1.a39ef35793c76p-33);
 
-  D p(1.0 / 6227020800.0);
-  p = p * r + D(1.0 / 479001600.0);
-  p = p * r + D(1.0 / 39916800.0);
-  p = p * r + D(1.0 / 3628800.0);
-  p = p * r + D(1.0 / 362880.0);
-  p = p * r + D(1.0 / 40320.0);
-  p = p * r + D(1.0 / 5040.0);
-  p = p * r + D(1.0 / 720.0);
-  p = p * r + D(1.0 / 120.0);
-  p = p * r + D(1.0 / 24.0);
-  p = p * r + D(1.0 / 6.0);
-  p = p * r + D(0.5);
-  p = p * r + D(1.0);
-  p = p * r + D(1.0);
+  // The series in Estrin's grouping: pairs of terms, then pairs of pairs, so that a block
+  // of one or two samples waits on a short chain of operations.
+  const D r2 = r * r;
+  const D r4 = r2 * r2;
+  const D r8 = r4 * r4;
+  const D q1 = D(1.0 / 2.0) + r * D(1.0 / 6.0);
+  const D q2 = D(1.0 / 24.0) + r * D(1.0 / 120.0);
+  const D q3 = D(1.0 / 720.0) + r * D(1.0 / 5040.0);
+  const D q4 = D(1.0 / 40320.0) + r * D(1.0 / 362880.0);
+  const D q5 = D(1.0 / 3628800.0) + r * D(1.0 / 39916800.0);
+  const D q6 = D(1.0 / 479001600.0) + r * D(1.0 / 6227020800.0);
+  const D fromSquare = ((q1 + r2 * q2) + r4 * (q3 + r2 * q4)) + r8 * (q5 + r2 * q6);
+  const D p = D(1.0) + (r + r2 * fromSquare);
 
   // Two halves of k, each a normal power of two; only the second product can round.
   constexpr double kHalvingMagic = 0x1.8p52;
