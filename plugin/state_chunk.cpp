@@ -1,6 +1,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,17 +54,35 @@ StateText FindStateText(const iplug::IByteChunk& chunk, int startPos)
   return found;
 }
 
-// Calls found(index, value) for every element of "params" that names a parameter, in
-// document order; false, after the elements before the fault, when the text is not a
-// state document.
-template <typename Found>
-bool VisitStateDocument(const std::string& text, const iplug::IPlugBase& plugin, Found&& found)
+// True when the bytes at startPos say "JSON state follows": a length of at least 2 and a
+// "{" behind it. Such a state is applied whole or not at all; anything else that fails to
+// read as a document is left to the binary parameter state.
+bool AnnouncesDocument(const iplug::IByteChunk& chunk, int startPos)
 {
+  int32_t length = 0;
+  uint8_t first = 0;
+  return chunk.Get(&length, startPos) != iplug::IByteChunk::kFailedRead && length >= 2 &&
+         chunk.Get(&first, startPos + 4) != iplug::IByteChunk::kFailedRead && first == '{';
+}
+
+// The values a state text sets, in document order, before anything is applied.
+struct DocumentReading
+{
+  // Whether the whole text is a state document.
+  bool isDocument = false;
+  // (parameter index, value) for every element that names a parameter; when the text is
+  // not a document, those before the fault.
+  std::vector<std::pair<int, double>> values;
+};
+
+DocumentReading ReadStateDocument(const std::string& text, const iplug::IPlugBase& plugin)
+{
+  DocumentReading reading;
   try
   {
     const nlohmann::json root = nlohmann::json::parse(text);
     if (!root.is_object() && !root.is_null())
-      return false;
+      return reading;
 
     const nlohmann::json* params = nullptr;
     if (root.is_object())
@@ -76,30 +96,29 @@ bool VisitStateDocument(const std::string& text, const iplug::IPlugBase& plugin,
     for (size_t i = 0; i < elementCount; ++i)
     {
       if (!params->is_array())
-        return false;
+        return reading;
       const nlohmann::json& element = (*params)[i];
       if (!element.is_object())
-        return false;
+        return reading;
       const auto name = element.find("name");
       if (name == element.end() || !name->is_string())
-        return false;
+        return reading;
       const std::string& nameText = name->get_ref<const std::string&>();
       for (int j = 0; j < plugin.NParams(); ++j)
       {
         if (nameText == plugin.GetParam(j)->GetName())
-          found(j, RequireNumber(element).get<double>());
+          reading.values.emplace_back(j, RequireNumber(element).get<double>());
       }
     }
-    return true;
+    reading.isDocument = true;
   }
   catch (const nlohmann::json::exception&)
   {
-    return false;
   }
   catch (const MalformedState&)
   {
-    return false;
   }
+  return reading;
 }
 
 } // namespace
@@ -122,10 +141,15 @@ bool TalvikQuorvel::WriteStateChunk(iplug::IByteChunk& chunk) const
 int TalvikQuorvel::ReadStateChunk(const iplug::IByteChunk& chunk, int startPos)
 {
   const StateText state = FindStateText(chunk, startPos);
-  const bool isDocument =
-    VisitStateDocument(state.text, *this, [this](int paramIdx, double value) { GetParam(paramIdx)->Set(value); });
+  const DocumentReading reading = ReadStateDocument(state.text, *this);
+  // A JSON state cut short or damaged would read as eleven arbitrary doubles below.
+  if (!reading.isDocument && AnnouncesDocument(chunk, startPos))
+    return kStateRefused;
+
+  for (const auto& [paramIdx, value] : reading.values)
+    GetParam(paramIdx)->Set(value);
   // Values stored before a fault stay; the binary reader then runs the hooks itself.
-  if (!isDocument)
+  if (!reading.isDocument)
     return ReadParameterValues(chunk, startPos);
 
   NotifyAllParametersChanged(iplug::EParamSource::kPresetRecall);
@@ -136,11 +160,16 @@ int TalvikQuorvel::ReadStateChunk(const iplug::IByteChunk& chunk, int startPos)
 std::vector<std::optional<double>> TalvikQuorvel::ReadStoredParameterValues(const iplug::IByteChunk& chunk) const
 {
   std::vector<std::optional<double>> values(static_cast<size_t>(NParams()));
-  const bool isDocument = VisitStateDocument(FindStateText(chunk, 0).text, *this, [&values](int paramIdx, double value) {
-    values[static_cast<size_t>(paramIdx)] = value;
-  });
-  if (!isDocument)
-    return TalvikQuorvelBase::ReadStoredParameterValues(chunk);
-  return values;
+  const DocumentReading reading = ReadStateDocument(FindStateText(chunk, 0).text, *this);
+  if (reading.isDocument)
+  {
+    for (const auto& [paramIdx, value] : reading.values)
+      values[static_cast<size_t>(paramIdx)] = value;
+    return values;
+  }
+  // A refused state holds nothing to compare.
+  if (AnnouncesDocument(chunk, 0))
+    return values;
+  return TalvikQuorvelBase::ReadStoredParameterValues(chunk);
 }
 #endif

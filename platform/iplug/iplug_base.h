@@ -46,7 +46,10 @@ public:
   virtual void HandleEditorClosed() {}
 
   // State hooks: the thread of the host's state call. The framework's versions write
-  // and read the binary parameter state.
+  // and read the binary parameter state. ReadStateChunk gives the position behind what
+  // it read, -1 when the bytes ran out after values were applied, or kStateRefused when
+  // it applied nothing and ran no hook; callers report both as a failed restore.
+  static constexpr int kStateRefused = -2;
   virtual bool WriteStateChunk(IByteChunk& chunk) const;
   virtual int ReadStateChunk(const IByteChunk& chunk, int startPos);
 

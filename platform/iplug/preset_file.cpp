@@ -67,8 +67,9 @@ bool IPlugBase::LoadPresetFile(const char* path)
 
   if (content.stateOffset >= 0)
   {
-    // Whatever the state block holds, the reader and its fallback make something of it.
-    ReadStateChunk(file, content.stateOffset);
+    // A damaged JSON state has changed nothing; other bytes are read by the fallback.
+    if (ReadStateChunk(file, content.stateOffset) == kStateRefused)
+      return false;
   }
   else
   {

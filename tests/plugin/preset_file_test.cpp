@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,9 @@ Bytes OpaqueStateFile(const Bytes& fromOffset60, const Bytes& name)
                        NameField(name), BigEndian32(static_cast<uint32_t>(fromOffset60.size())),
                        fromOffset60});
 }
+
+// The bytes "tffp" and the framework's state version that begin a marked state block.
+const Bytes kStateMarker = Concatenated({TextBytes("tffp"), LittleEndian32(0x00010000)});
 
 Bytes StateChunkBytes(const std::string& text)
 {
@@ -304,6 +308,17 @@ const std::vector<RefusalCase>& RefusalCases()
     {"marked state of 67 bytes", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, 67); }},
     {"value list of 99 bytes", [](Bytes) -> std::optional<Bytes> { return Truncated(ValueListFile(Halves()), 99); }},
     {"value list of 56 bytes", [](Bytes) -> std::optional<Bytes> { return ValueListFile({}); }},
+    // A JSON state that is cut short or damaged would read as eleven doubles.
+    {"cut by one byte", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, good.size() - 1); }},
+    {"cut in half", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, good.size() / 2); }},
+    {"state text that does not parse",
+     [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 73, TextBytes("!")); }},
+    {"value of the wrong type",
+     [](Bytes) -> std::optional<Bytes> {
+       return OpaqueStateFile(Concatenated({kStateMarker, StateChunkBytes(R"({"params":[{"name":"Tone","value":0.25},)"
+                                                                          R"({"name":"Bypass","value":true}]})")}),
+                              TextBytes("Typed"));
+     }},
   };
   return cases;
 }
@@ -405,13 +420,12 @@ TEST_F(PresetFileLoadTest, StateWithoutTheMarkerIsReadFromOffset60)
   EXPECT_EQ(plugin.calls, RecallSequenceTwice());
 }
 
-TEST_F(PresetFileLoadTest, DamagedStateBlockStillCountsAsApplied)
+TEST_F(PresetFileLoadTest, StateBlockThatIsNoJsonStateIsReadAsBinaryValues)
 {
-  const Bytes marker = Concatenated({TextBytes("tffp"), LittleEndian32(0x00010000)});
   const std::vector<std::pair<const char*, Bytes>> blocks = {
-    {"a text that is no state", Concatenated({marker, StateChunkBytes("{bad}")})},
-    {"a length beyond the file", Concatenated({marker, LittleEndian32(1000), TextBytes("{}")})},
-    {"the marker alone", marker},
+    {"a text that is no object", Concatenated({kStateMarker, StateChunkBytes("[bad]")})},
+    {"a length beyond the file without a brace", Concatenated({kStateMarker, LittleEndian32(1000), TextBytes("[]")})},
+    {"the marker alone", kStateMarker},
     {"nothing behind the block size", Bytes{}},
   };
   for (const auto& [description, block] : blocks)
@@ -426,6 +440,23 @@ TEST_F(PresetFileLoadTest, DamagedStateBlockStillCountsAsApplied)
     EXPECT_EQ(SlotState(plugin), WrittenState(plugin));
     EXPECT_EQ(plugin.calls, RecallSequenceTwice());
   }
+}
+
+TEST_F(PresetFileLoadTest, EightyEightByteBinaryStateIsApplied)
+{
+  // "Input" 0.0 first: its low bytes read as a text length of 0.
+  const ParameterValues values = {0, 0.25, 0.75, 1, 0, 0, 2, 1, 1, 3, 40};
+  Bytes block = kStateMarker;
+  for (double value : values)
+  {
+    const auto bits = std::bit_cast<std::array<uint8_t, 8>>(value);
+    block.insert(block.end(), bits.begin(), bits.end());
+  }
+  WriteFileBytes(PresetFile("Binary"), OpaqueStateFile(block, TextBytes("Binary")));
+
+  ASSERT_TRUE(plugin.LoadUserPreset("Binary"));
+  EXPECT_EQ(ValuesOf(plugin), values);
+  EXPECT_EQ(plugin.calls, RecallSequenceTwice());
 }
 
 } // namespace

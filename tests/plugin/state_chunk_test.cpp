@@ -92,6 +92,7 @@ struct ReadCase
 };
 
 constexpr int kFallback = -1000;
+constexpr int kRefused = iplug::IPlugBase::kStateRefused;
 
 // The binary reader's position for a chunk read from startPos.
 int BinaryReaderResult(const iplug::IByteChunk& chunk, int startPos)
@@ -144,27 +145,42 @@ const std::vector<ReadCase>& ReadCases()
     {"read from an offset", [] { return StateChunkOf(Params(R"({"name":"Level","value":0.1})"), 13); }, 13,
      TextEnd(Params(R"({"name":"Level","value":0.1})"), 13), {{kParamLevel, 0.1}}},
 
-    // Shapes that are not a state: the binary reader decides.
-    {"boolean value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":true})")); }, 0, kFallback, {}},
-    {"null value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":null})")); }, 0, kFallback, {}},
-    {"missing value", [] { return StateChunkOf(Params(R"({"name":"Bypass"})")); }, 0, kFallback, {}},
-    {"text value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":"1"})")); }, 0, kFallback, {}},
-    {"element without a name", [] { return StateChunkOf(Params(R"({"value":1})")); }, 0, kFallback, {}},
-    {"name that is a number", [] { return StateChunkOf(Params(R"({"name":1,"value":1})")); }, 0, kFallback, {}},
-    {"element that is a number", [] { return StateChunkOf(Params("1")); }, 0, kFallback, {}},
-    {"element that is null", [] { return StateChunkOf(Params("null")); }, 0, kFallback, {}},
-    {"element that is an array", [] { return StateChunkOf(Params("[]")); }, 0, kFallback, {}},
-    {"params an object with members", [] { return StateChunkOf(R"({"params":{"a":1}})"); }, 0, kFallback, {}},
-    {"params a number", [] { return StateChunkOf(R"({"params":5})"); }, 0, kFallback, {}},
+    // A length of at least 2 and a "{" announce a JSON state; one that is cut short or
+    // damaged is refused whole.
+    {"boolean value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":true})")); }, 0, kRefused, {}},
+    {"null value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":null})")); }, 0, kRefused, {}},
+    {"missing value", [] { return StateChunkOf(Params(R"({"name":"Bypass"})")); }, 0, kRefused, {}},
+    {"text value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":"1"})")); }, 0, kRefused, {}},
+    {"a good element before a bad one",
+     [] { return StateChunkOf(Params(R"({"name":"Tone","value":0.2},{"name":"Bypass","value":"1"})")); }, 0,
+     kRefused, {}},
+    {"element without a name", [] { return StateChunkOf(Params(R"({"value":1})")); }, 0, kRefused, {}},
+    {"name that is a number", [] { return StateChunkOf(Params(R"({"name":1,"value":1})")); }, 0, kRefused, {}},
+    {"element that is a number", [] { return StateChunkOf(Params("1")); }, 0, kRefused, {}},
+    {"element that is null", [] { return StateChunkOf(Params("null")); }, 0, kRefused, {}},
+    {"element that is an array", [] { return StateChunkOf(Params("[]")); }, 0, kRefused, {}},
+    {"params an object with members", [] { return StateChunkOf(R"({"params":{"a":1}})"); }, 0, kRefused, {}},
+    {"params a number", [] { return StateChunkOf(R"({"params":5})"); }, 0, kRefused, {}},
+    {"a second value", [] { return StateChunkOf("{} {}"); }, 0, kRefused, {}},
+    {"a comment", [] { return StateChunkOf("{} // note"); }, 0, kRefused, {}},
+    {"ill-formed UTF-8 in a string", [] { return StateChunkOf(Params("{\"name\":\"\xC3\x28\",\"value\":1}")); }, 0,
+     kRefused, {}},
+    {"a zero byte inside the document", [] { return StateChunkOf(std::string("{\"params\":\0[]}", 14)); }, 0, kRefused,
+     {}},
+    {"length beyond the chunk", [] { return StateChunkOf("{}", 0, 400); }, 0, kRefused, {}},
+    {"length one byte beyond the chunk", [] { return StateChunkOf(Params(""), 0, static_cast<int32_t>(Params("").size()) + 1); }, 0,
+     kRefused, {}},
+    {"largest length", [] { return StateChunkOf("{}", 0, INT32_MAX); }, 0, kRefused, {}},
+    {"cut short at an offset", [] { return StateChunkOf(R"({"params":[)", 5, 30); }, 5, kRefused, {}},
+
+    // Bytes that do not announce a JSON state: the binary reader decides.
     {"root an array", [] { return StateChunkOf("[]"); }, 0, kFallback, {}},
     {"root a number", [] { return StateChunkOf("3"); }, 0, kFallback, {}},
-    {"a second value", [] { return StateChunkOf("{} {}"); }, 0, kFallback, {}},
-    {"a comment", [] { return StateChunkOf("{} // note"); }, 0, kFallback, {}},
-    {"ill-formed UTF-8 in a string", [] { return StateChunkOf(Params("{\"name\":\"\xC3\x28\",\"value\":1}")); }, 0,
-     kFallback, {}},
-    {"length beyond the chunk", [] { return StateChunkOf("{}", 0, 400); }, 0, kFallback, {}},
+    {"blank before a damaged document", [] { return StateChunkOf(" {} {}"); }, 0, kFallback, {}},
+    {"length of one", [] { return StateChunkOf("{}", 0, 1); }, 0, kFallback, {}},
+    {"no brace behind a length beyond the chunk", [] { return StateChunkOf("[1,", 0, 400); }, 0, kFallback, {}},
+    {"nothing behind the length", [] { return StateChunkOf("", 0, 2); }, 0, kFallback, {}},
     {"negative length", [] { return StateChunkOf("{}", 0, -2); }, 0, kFallback, {}},
-    {"largest length", [] { return StateChunkOf("{}", 0, INT32_MAX); }, 0, kFallback, {}},
     {"negative start", [] { return StateChunkOf("{}"); }, -4, kFallback, {}},
   };
   return cases;
@@ -188,7 +204,9 @@ TEST_P(StateChunkReadTest, AppliesWhatItFindsAndRunsTheHooksOnce)
 
   const int expected = c.result == kFallback ? BinaryReaderResult(chunk, c.startPos) : c.result;
   EXPECT_EQ(result, expected);
-  EXPECT_EQ(plugin.calls, RecordingPlugin::RecallSequence());
+  // A refused state changes nothing and tells nobody.
+  EXPECT_EQ(plugin.calls, c.result == kRefused ? std::vector<RecordingPlugin::HookCall>{}
+                                                : RecordingPlugin::RecallSequence());
   if (c.result != kFallback)
   {
     auto values = kDefaults;
@@ -254,9 +272,10 @@ TEST(StateChunkFallbackTest, FewerThanFourBytesSetOnlyTheFirstParameter)
 
 TEST(StateChunkFallbackTest, ValuesStoredBeforeTheErrorStay)
 {
-  // Too short for the binary reader to reach "Dry / Wet", which the document set first.
-  const std::string text = R"({"params":[{"name":"Dry / Wet","value":20},{"name":"Bypass","value":true}]})";
-  ASSERT_LT(text.size() + 4, 88u);
+  // Too short for the binary reader to reach "Dry / Wet", which the document set first;
+  // the blank keeps it from announcing a JSON state.
+  const std::string text = R"( {"params":[{"name":"Dry / Wet","value":20},{"value":true}]})";
+  ASSERT_LT(text.size() + 4, 80u);
   RecordingPlugin plugin;
   EXPECT_EQ(plugin.ReadStateChunk(StateChunkOf(text), 0), -1);
   EXPECT_EQ(plugin.GetParam(kParamDryWet)->Value(), 20);

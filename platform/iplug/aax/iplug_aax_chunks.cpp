@@ -93,7 +93,8 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk
   if (RecordDataMissing(*chunk))
     return AAX_ERROR_NULL_OBJECT;
 
-  ReadStateChunk(ChunkOfRecord(*chunk), 0);
+  if (ReadStateChunk(ChunkOfRecord(*chunk), 0) == kStateRefused)
+    return AAX_ERROR_INVALID_ARGUMENT;
   for (int i = 0; i < NParams(); ++i)
     SetParameterNormalizedValue(std::to_string(i + 1).c_str(), GetParam(i)->GetNormalized());
   RefreshPageParameters();

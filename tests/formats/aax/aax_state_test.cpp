@@ -49,6 +49,14 @@ std::vector<uint8_t> StateOf(const TalvikQuorvel& plugin)
   return {chunk.GetData(), chunk.GetData() + chunk.Size()};
 }
 
+std::vector<uint8_t> StateText(const std::string& text)
+{
+  iplug::IByteChunk chunk;
+  chunk.Put(static_cast<int32_t>(text.size()));
+  chunk.PutBytes(text.data(), static_cast<int>(text.size()));
+  return {chunk.GetData(), chunk.GetData() + chunk.Size()};
+}
+
 AAX_SPlugInChunk RecordOf(std::vector<uint8_t>& bytes)
 {
   AAX_SPlugInChunk record;
@@ -170,6 +178,46 @@ TEST(AAXStateTest, AChunkThatIsNoStateDocumentIsStillApplied)
   EXPECT_EQ(changes, 1);
 }
 
+TEST(AAXStateTest, ADamagedJsonChunkIsRefusedAndChangesNothing)
+{
+  TalvikQuorvel source(iplug::InstanceInfo{});
+  source.GetParam(kParamBypass)->Set(1);
+  source.GetParam(kParamInput)->Set(-6.0);
+  const std::vector<uint8_t> whole = StateOf(source);
+  std::string text(whole.begin() + 4, whole.end());
+  const std::string bypassOn = R"("name":"Bypass","value":1.0)";
+  const size_t at = text.find(bypassOn);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, bypassOn.size(), R"("name":"Bypass","value":true)");
+  const std::vector<uint8_t> wrongType = StateText(text);
+
+  const struct
+  {
+    const char* description;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+    {"cut in half", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)}},
+    {"cut by one byte", {whole.begin(), whole.end() - 1}},
+    {"a value of the wrong type", wrongType},
+  };
+  LoggingPlugin plugin;
+  talvik::aax_host::StandInController controller(48000.0, AAX_eStemFormat_Stereo);
+  plugin.Initialize(&controller, &plugin);
+  const std::vector<uint8_t> before = StateOf(plugin);
+  for (auto c : cases)
+  {
+    SCOPED_TRACE(c.description);
+    plugin.log.clear();
+    const AAX_SPlugInChunk record = RecordOf(c.bytes);
+    EXPECT_EQ(plugin.SetChunk(kChunkID, &record), AAX_ERROR_INVALID_ARGUMENT);
+    EXPECT_TRUE(plugin.log.empty());
+    EXPECT_EQ(StateOf(plugin), before);
+    int32_t changes = -1;
+    plugin.GetNumberOfChanges(&changes);
+    EXPECT_EQ(changes, 0);
+  }
+}
+
 TEST(AAXStateTest, ARecordOfAnotherChunkIDComparesEqual)
 {
   LoggingPlugin plugin;
@@ -179,14 +227,6 @@ TEST(AAXStateTest, ARecordOfAnotherChunkIDComparesEqual)
   AAX_CBoolean equal = 0;
   ASSERT_EQ(plugin.CompareActiveChunk(&record, &equal), AAX_SUCCESS);
   EXPECT_EQ(equal, 1);
-}
-
-std::vector<uint8_t> StateText(const std::string& text)
-{
-  iplug::IByteChunk chunk;
-  chunk.Put(static_cast<int32_t>(text.size()));
-  chunk.PutBytes(text.data(), static_cast<int>(text.size()));
-  return {chunk.GetData(), chunk.GetData() + chunk.Size()};
 }
 
 TEST(AAXStateTest, AStoredStateIsComparedByTheValuesItHolds)
@@ -212,6 +252,8 @@ TEST(AAXStateTest, AStoredStateIsComparedByTheValuesItHolds)
     {"a value that is stored clamped", StateText(R"({"params":[{"name":"Input","value":-40}]})"), true},
     {"no values at all", StateText(R"({"params":[]})"), true},
     {"the binary state of the same values", binaryState, true},
+    // Holds nothing that could differ from the active state.
+    {"a damaged state", StateText(R"({"params":[{"name":"Dist","value":0.2},)"), true},
   };
   const std::vector<uint8_t> before = StateOf(plugin);
   for (auto c : cases)

@@ -147,6 +147,44 @@ TEST(ComponentStateTest, TheBinaryParameterStateIsReadAndTheBypassWordFollowsIt)
   EXPECT_EQ(target.view.scripts.size(), 11u);
 }
 
+TEST(ComponentStateTest, ADamagedJsonStateIsRefusedAndChangesNothing)
+{
+  const Bytes whole = StateWithChangedValues();
+  std::string text(whole.begin() + 4, whole.end() - 4);
+  const std::string lessShrillOn = R"("name":"Less shrill","value":1.0)";
+  ASSERT_NE(text.find(lessShrillOn), std::string::npos);
+  text.replace(text.find(lessShrillOn), lessShrillOn.size(), R"("name":"Less shrill","value":"on")");
+  Bytes wrongType = {static_cast<uint8>(text.size()), static_cast<uint8>(text.size() >> 8), 0, 0};
+  wrongType.insert(wrongType.end(), text.begin(), text.end());
+  wrongType.insert(wrongType.end(), {0x01, 0x00, 0x00, 0x00});
+
+  const struct
+  {
+    const char* description;
+    Bytes state;
+  } cases[] = {
+    // Read as eleven doubles, half a project's state used to switch the host's bypass on.
+    {"cut in half", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
+    {"the text cut by one byte", Bytes(whole.begin(), whole.end() - 5)},
+    {"a value of the wrong type", wrongType},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.description);
+    HostedPlugin target;
+    const Bytes before = target.SaveState();
+    ScriptedStream stream(c.state, ScriptedStream::kNeverFails);
+
+    EXPECT_EQ(target.component()->setState(&stream), kResultFalse);
+    EXPECT_EQ(target.SaveState(), before);
+    for (int i = 0; i < kParameterCount; ++i)
+      EXPECT_EQ(target.ControllerValue(static_cast<ParamID>(i)), target.plugin->GetParam(i)->GetDefaultNormalized()) << i;
+    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 0.0);
+    EXPECT_TRUE(stream.seeks.empty());
+    EXPECT_TRUE(target.view.scripts.empty());
+  }
+}
+
 TEST(ComponentStateTest, AValueThatIsNotANumberGivesThatParameterItsDefault)
 {
   Bytes state;
@@ -228,7 +266,9 @@ TEST(ComponentStateTest, OnlyWaveLabKeepsTheBytesOfAReadThatReportsFailure)
     }
     else
     {
-      EXPECT_NE(target.Value(kParamDist), 0.8) << c.host;
+      // Without its last piece the state is cut short, and refused.
+      EXPECT_EQ(result, kResultFalse) << c.host;
+      EXPECT_EQ(target.Value(kParamDist), 0.0) << c.host;
     }
   }
 }
