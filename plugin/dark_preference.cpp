@@ -2,16 +2,19 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/iplug/whole_file.h"
 #include "plugin/plugin_data_folder.h"
 #include "plugin/talvik_quorvel.h"
 
 namespace
 {
+
+// Far beyond {"dark": n} with any members a later version might add.
+constexpr int kMaxPreferencesBytes = 1024 * 1024;
 
 // {"dark": n} keeps an integer's lower 32 bits, truncates a floating-point number toward
 // zero, and counts true as 1 and false as 0; anything else is an error.
@@ -34,19 +37,27 @@ int ThemeFromJson(const nlohmann::json& dark)
 
 } // namespace
 
-std::string PreferencesFilePath()
+std::optional<std::string> PreferencesFilePath()
 {
-  return PluginDataFolderPath() + "/preferences.json";
+  const std::optional<std::string> folder = PluginDataFolderPath();
+  if (!folder)
+    return std::nullopt;
+  return *folder + "/preferences.json";
 }
 
 int ReadDarkPreference()
 {
   EnsurePluginDataFolder();
-  std::ifstream file(PreferencesFilePath());
+  const std::optional<std::string> path = PreferencesFilePath();
+  iplug::IByteChunk bytes;
+  // What cannot be read (no file, a folder, a pipe, a device) reads as empty input,
+  // which fails to parse.
+  if (path)
+    iplug::ReadWholeFile(*path, kMaxPreferencesBytes, bytes);
   try
   {
-    // A file that cannot be opened reads as empty input, which fails to parse.
-    const nlohmann::json root = nlohmann::json::parse(file, nullptr, true, false);
+    const nlohmann::json root = nlohmann::json::parse(bytes.GetData(), bytes.GetData() + bytes.Size(), nullptr,
+                                                      true, false);
     return ThemeFromJson(root.at("dark"));
   }
   catch (const nlohmann::json::exception&)
@@ -58,9 +69,13 @@ int ReadDarkPreference()
 void TalvikQuorvel::WriteDarkPreference(int value)
 {
   std::lock_guard<std::mutex> guard(pluginMutex);
-  const nlohmann::json preferences = {{"dark", value}};
-  // Never creates the folder: a removed folder stores nothing until it is made again.
-  std::ofstream file(PreferencesFilePath(), std::ios::out | std::ios::trunc);
-  if (file)
-    file << preferences.dump();
+  const std::optional<std::string> path = PreferencesFilePath();
+  if (!path)
+    return;
+  const std::string text = nlohmann::json{{"dark", value}}.dump();
+  iplug::IByteChunk bytes;
+  bytes.PutBytes(text.data(), static_cast<int>(text.size()));
+  // Never creates the folder: a removed folder stores nothing until it is made again. A
+  // failed write leaves the earlier file as it was.
+  iplug::ReplaceWholeFile(*path, bytes);
 }

@@ -73,7 +73,7 @@ public:
   // Rebuilds the list from the folder, creating the folder when it is missing.
   void ScanUserPresets();
   const std::vector<std::string>& GetUserPresetList() const { return UserPresetList; }
-  // The file of a preset; nothing for a name holding "/" or "\".
+  // The file of a preset; nothing for a name holding "/" or "\", or without a data folder.
   std::optional<std::string> UserPresetPath(const std::string& name) const;
   // Writes the current state under the name, under the plug-in's mutex.
   bool SaveUserPreset(const std::string& name);
@@ -81,7 +81,8 @@ public:
 
   // The page's theme, a UiMode value; user-interface thread.
   int GetUiMode() const { return uiMode; }
-  // Stores the theme in "preferences.json" under the plug-in's mutex; user-interface thread.
+  // Stores the theme in "preferences.json" under the plug-in's mutex, replacing the file
+  // whole or leaving it as it was; user-interface thread.
   void WriteDarkPreference(int value);
 
   // What the audio path holds, for hosts' tools and tests; any thread.

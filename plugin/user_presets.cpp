@@ -17,7 +17,8 @@ void TalvikQuorvel::ScanUserPresets()
 {
   EnsurePluginDataFolder();
   UserPresetList.clear();
-  DIR* folder = opendir(PluginDataFolderPath().c_str());
+  const std::optional<std::string> folderPath = PluginDataFolderPath();
+  DIR* folder = folderPath ? opendir(folderPath->c_str()) : nullptr;
   if (!folder)
     return;
   // Names only, in the listing's own order: whatever ends in the extension is offered.
@@ -36,7 +37,10 @@ std::optional<std::string> TalvikQuorvel::UserPresetPath(const std::string& name
   // the extension.
   if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
     return std::nullopt;
-  return PluginDataFolderPath() + "/" + name + std::string(kPresetExtension);
+  const std::optional<std::string> folder = PluginDataFolderPath();
+  if (!folder)
+    return std::nullopt;
+  return *folder + "/" + name + std::string(kPresetExtension);
 }
 
 bool TalvikQuorvel::SaveUserPreset(const std::string& name)

@@ -3,41 +3,72 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace iplug
 {
 namespace
 {
 
-std::string HomeFolder()
+bool IsAbsolutePath(const char* path)
 {
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
-    return entry->pw_dir;
-  return "/tmp";
+  return path && path[0] == '/';
 }
 
-std::string DataHome()
+std::optional<std::string> AccountHomeFolder()
 {
-  if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/')
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<size_t>(suggested > 0 ? suggested : 1024));
+  // Entries longer than the suggested size exist; the buffer grows up to 1 MiB for them.
+  for (;;)
+  {
+    passwd entry{};
+    passwd* found = nullptr;
+    const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (1u << 20))
+    {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || !found || !IsAbsolutePath(found->pw_dir))
+      return std::nullopt;
+    return std::string(found->pw_dir);
+  }
+}
+
+std::optional<std::string> DataHome()
+{
+  if (const char* dataHome = std::getenv("XDG_DATA_HOME"); IsAbsolutePath(dataHome))
     return dataHome;
-  return HomeFolder() + "/.local/share";
+  if (const std::optional<std::string> home = HomeFolder())
+    return *home + "/.local/share";
+  return std::nullopt;
 }
 
 } // namespace
 
-std::string AppDataFolderPath(const std::string& name)
+std::optional<std::string> HomeFolder()
 {
-  std::string base = DataHome();
-  while (base.size() > 1 && base.back() == '/')
-    base.pop_back();
+  // A relative $HOME would put the data wherever the host happens to run.
+  if (const char* home = std::getenv("HOME"); IsAbsolutePath(home))
+    return home;
+  return AccountHomeFolder();
+}
+
+std::optional<std::string> AppDataFolderPath(const std::string& name)
+{
+  std::optional<std::string> base = DataHome();
+  if (!base)
+    return std::nullopt;
+  while (base->size() > 1 && base->back() == '/')
+    base->pop_back();
   std::error_code ignored;
-  std::filesystem::create_directories(base, ignored);
-  return base + "/" + name;
+  std::filesystem::create_directories(*base, ignored);
+  return *base + (base->back() == '/' ? "" : "/") + name;
 }
 
 } // namespace iplug

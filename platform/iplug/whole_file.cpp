@@ -98,9 +98,11 @@ void SyncFolder(const std::string& folder)
 
 bool ReadWholeFile(const std::string& path, int maxBytes, IByteChunk& chunk)
 {
-  // Non-blocking, so that a pipe under the name cannot stall the caller.
+  // Non-blocking, so that a pipe under the name cannot stall the caller; then only a
+  // regular file is read, never a folder, pipe or device.
   FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!descriptor.IsOpen())
+  struct stat status{};
+  if (!descriptor.IsOpen() || fstat(descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode))
     return false;
   std::vector<uint8_t> bytes;
   uint8_t buffer[16384];

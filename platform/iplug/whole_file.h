@@ -8,8 +8,9 @@
 namespace iplug
 {
 
-// Appends the file's bytes to the chunk. False, with the chunk as it was, when the file
-// cannot be opened or read, or holds more than maxBytes. Any thread but the audio thread.
+// Appends the file's bytes to the chunk. False, with the chunk as it was, when the path
+// names no regular file, the file cannot be opened or read, or holds more than maxBytes;
+// never waits for a pipe or device. Any thread but the audio thread.
 bool ReadWholeFile(const std::string& path, int maxBytes, IByteChunk& chunk);
 
 // Writes the bytes to a new file beside the path, makes them durable, then renames that

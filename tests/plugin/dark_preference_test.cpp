@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "plugin/dark_preference.h"
 #include "tests/plugin/plugin_fixture.h"
 #include "tests/support/temporary_data_home.h"
+#include "tests/support/unknown_user.h"
+#include "tests/support/watchdog.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
 using talvik::testing::TemporaryDataHome;
+using talvik::testing::UnknownUserId;
+using talvik::testing::Watchdog;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
@@ -73,6 +83,65 @@ TEST(DarkPreferenceTest, WriteReplacesTheFileWithTheCompactObject)
   plugin->WriteDarkPreference(-3);
   EXPECT_EQ(ReadFile(file), R"({"dark":-3})");
   EXPECT_EQ(ReadDarkPreference(), -3);
+}
+
+TEST(DarkPreferenceTest, WriteReplacesTheFileInsteadOfRewritingIt)
+{
+  TemporaryDataHome home;
+  auto plugin = talvik::testing::MakePlugin();
+  const fs::path file = home.PluginFolder() / "preferences.json";
+  WriteFile(file, R"({"dark":2})");
+  // A second name for the old file sees it unchanged: the new bytes went into a new file.
+  fs::create_hard_link(file, home.Path() / "earlier.json");
+  plugin->WriteDarkPreference(1);
+  EXPECT_EQ(ReadFile(file), R"({"dark":1})");
+  EXPECT_EQ(ReadFile(home.Path() / "earlier.json"), R"({"dark":2})");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.PluginFolder()), fs::directory_iterator()), 1);
+}
+
+TEST(DarkPreferenceTest, APreferencesEntryThatIsNoRegularFileReadsAsAutomatic)
+{
+  TemporaryDataHome home;
+  fs::create_directories(home.PluginFolder());
+  const fs::path file = home.PluginFolder() / "preferences.json";
+  const Watchdog watchdog(30);
+
+  fs::create_directory(file);
+  std::unique_ptr<TalvikQuorvel> plugin;
+  ASSERT_NO_THROW(plugin = talvik::testing::MakePlugin());
+  EXPECT_EQ(plugin->GetUiMode(), 0);
+  plugin->WriteDarkPreference(2);  // fails quietly
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.PluginFolder()), fs::directory_iterator()), 1);
+
+  fs::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  ASSERT_NO_THROW(plugin = talvik::testing::MakePlugin());
+  EXPECT_EQ(plugin->GetUiMode(), 0);
+  EXPECT_EQ(ReadDarkPreference(), 0);
+}
+
+TEST(DarkPreferenceDeathTest, WithoutAHomeThePlugInWorksAndStoresNothing)
+{
+  const std::optional<uid_t> unknown = UnknownUserId();
+  if (geteuid() != 0 || !unknown)
+    GTEST_SKIP() << "needs to run as root to become an unknown user";
+  // In a child process, which gives up root for good.
+  EXPECT_EXIT(
+    {
+      unsetenv("HOME");
+      unsetenv("XDG_DATA_HOME");
+      if (setuid(*unknown) != 0)
+        std::_Exit(2);
+      auto plugin = talvik::testing::MakePlugin();
+      plugin->WriteDarkPreference(2);
+      plugin->ScanUserPresets();
+      const bool storesNothing = plugin->GetUiMode() == 0 && !PreferencesFilePath() &&
+                                 !plugin->SaveUserPreset("Clean") && !plugin->LoadUserPreset("Clean") &&
+                                 plugin->GetUserPresetList().empty() && ReadDarkPreference() == 0;
+      std::_Exit(storesNothing ? 0 : 1);
+    },
+    ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DarkPreferenceTest, RemovedFolderStoresNothingAndIsNotRecreatedByWriting)

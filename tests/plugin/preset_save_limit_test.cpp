@@ -2,49 +2,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <string>
 
 #include "tests/plugin/preset_folder_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace
 {
 
 using talvik::testing::Bytes;
+using talvik::testing::FileSizeLimit;
 using talvik::testing::FolderEntries;
 using talvik::testing::kAlteredValues;
 using talvik::testing::PresetFolderTest;
 using talvik::testing::ReadFileBytes;
 using talvik::testing::SetValues;
 using ::testing::ElementsAre;
-
-// For as long as it lives, no file of the process grows beyond the given size and a write
-// past it fails instead of ending the process, as on a full disk.
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    getrlimit(RLIMIT_FSIZE, &mPrevious);
-    rlimit lowered = mPrevious;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &mPrevious);
-    std::signal(SIGXFSZ, mPreviousHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-  rlimit mPrevious{};
-  void (*mPreviousHandler)(int) = nullptr;
-};
 
 class CutShortSaveTest : public PresetFolderTest, public ::testing::WithParamInterface<rlim_t>
 {
