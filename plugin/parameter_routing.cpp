@@ -1,4 +1,7 @@
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "plugin/talvik_quorvel.h"
 
@@ -11,9 +14,31 @@ double GainFromDecibels(double decibels)
   return std::exp(decibels * 0.1151292546497);
 }
 
-bool SwitchIsOn(const iplug::IParam& param)
+bool SwitchIsOn(double value)
 {
-  return param.Value() >= 0.5;
+  return value >= 0.5;
+}
+
+// Hands the parameter's stored value to apply, again and again until the value stays
+// the same across a hand-over. Two threads changing one parameter at once can finish in
+// either order; the one that applied last then saw the last stored value, so both channel
+// models and every member end with what the parameter holds, whatever the interleaving.
+// The fences order the hand-over with the reads around it however the receivers store
+// their settings. Lock-free: another pass needs another thread's store in between.
+template <typename Apply>
+void ApplyUntilSettled(const iplug::IParam& param, Apply&& apply)
+{
+  double value = param.Value();
+  for (;;)
+  {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    apply(value);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const double stored = param.Value();
+    if (std::bit_cast<uint64_t>(stored) == std::bit_cast<uint64_t>(value))
+      return;
+    value = stored;
+  }
 }
 
 } // namespace
@@ -27,45 +52,60 @@ void TalvikQuorvel::HandleParameterChange(int paramIdx, iplug::EParamSource, int
   switch (paramIdx)
   {
     case kParamInput:
-      inputGain = GainFromDecibels(param.Value());
+      ApplyUntilSettled(param, [this](double decibels) { inputGain = GainFromDecibels(decibels); });
       break;
     case kParamTone:
-      for (auto& channel : circuitChannels)
-        channel.SetTone(param.GetNormalized());
+      ApplyUntilSettled(param, [this, &param](double value) {
+        for (auto& channel : circuitChannels)
+          channel.SetTone(param.NormalizedOf(value));
+      });
       break;
     case kParamLevel:
-      for (auto& channel : circuitChannels)
-        channel.SetLevel(param.GetNormalized());
+      ApplyUntilSettled(param, [this, &param](double value) {
+        for (auto& channel : circuitChannels)
+          channel.SetLevel(param.NormalizedOf(value));
+      });
       break;
     case kParamDist:
-      for (auto& channel : circuitChannels)
-        channel.SetDist(param.GetNormalized());
+      ApplyUntilSettled(param, [this, &param](double value) {
+        for (auto& channel : circuitChannels)
+          channel.SetDist(param.NormalizedOf(value));
+      });
       break;
     case kParamAnalogEmulation:
-      for (auto& channel : circuitChannels)
-        channel.SetAnalogEmulation(SwitchIsOn(param));
+      ApplyUntilSettled(param, [this](double value) {
+        for (auto& channel : circuitChannels)
+          channel.SetAnalogEmulation(SwitchIsOn(value));
+      });
       break;
     case kParamAnalogHiss:
-      for (auto& channel : circuitChannels)
-        channel.SetAnalogHiss(SwitchIsOn(param));
+      ApplyUntilSettled(param, [this](double value) {
+        for (auto& channel : circuitChannels)
+          channel.SetAnalogHiss(SwitchIsOn(value));
+      });
       break;
     case kParamModType:
-      for (auto& channel : circuitChannels)
-        channel.SetModType(static_cast<int>(param.Value()));
+      ApplyUntilSettled(param, [this](double value) {
+        for (auto& channel : circuitChannels)
+          channel.SetModType(static_cast<int>(value));
+      });
       break;
     case kParamLessShrill:
-      for (auto& channel : circuitChannels)
-        channel.SetLessShrill(SwitchIsOn(param));
+      ApplyUntilSettled(param, [this](double value) {
+        for (auto& channel : circuitChannels)
+          channel.SetLessShrill(SwitchIsOn(value));
+      });
       break;
     case kParamBypass:
-      bypassed = SwitchIsOn(param);
+      ApplyUntilSettled(param, [this](double value) { bypassed = SwitchIsOn(value); });
       break;
     case kParamOversampling:
-      // The oversampler is rebuilt by the next block, on the audio thread.
+      // The oversampler is rebuilt by the next block, on the audio thread, from the
+      // stored choice.
       oversamplingChanged = true;
       break;
     case kParamDryWet:
-      dryWet = param.GetNormalized();
+      ApplyUntilSettled(param, [this, &param](double value) { dryWet = param.NormalizedOf(value); });
       break;
   }
 }

@@ -87,7 +87,12 @@ double IParam::Constrain(double plainValue) const
 
 double IParam::GetNormalized() const
 {
-  const double normalized = ShapeLinear::NormalizedFromValue(*this, Constrain(Value()));
+  return NormalizedOf(Value());
+}
+
+double IParam::NormalizedOf(double plainValue) const
+{
+  const double normalized = ShapeLinear::NormalizedFromValue(*this, Constrain(plainValue));
   return std::clamp(normalized, 0.0, 1.0);
 }
 

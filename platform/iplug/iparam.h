@@ -72,6 +72,8 @@ public:
   void SetToDefault() { Set(mDefault); }
   // The constrained value on the linear shape, held within 0..1.
   double GetNormalized() const;
+  // The same for a plain value read earlier.
+  double NormalizedOf(double plainValue) const;
 
   // Stepped parameters round to the nearest multiple of the step (halves away from
   // zero), then every parameter is clamped to its range. A value that is not a number
