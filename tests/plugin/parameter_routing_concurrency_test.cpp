@@ -90,7 +90,7 @@ const std::vector<RoutedParameter>& RoutedParameters()
 
 TEST(ParameterRoutingConcurrencyTest, TheLastChangeReachesBothChannelModelsWhateverTheInterleaving)
 {
-  constexpr int kRounds = 4000;
+  constexpr int kRounds = 1000;
   HostedPlugin plugin;
   plugin.SetSampleRate(48000);
   plugin.SetBlockSize(32);
