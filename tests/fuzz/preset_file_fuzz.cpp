@@ -1,5 +1,6 @@
-// Preset files are outside bytes: any of them must load or be refused cleanly, and a
-// loaded one must save and load again.
+// Preset files are outside bytes: any of them must load or be refused cleanly. A refused
+// one changes nothing; a loaded one leaves every value in its range, and saves and loads
+// again with the same values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "plugin/talvik_quorvel.h"
+#include "tests/fuzz/parameter_oracles.h"
 #include "tests/support/temporary_data_home.h"
 
 namespace
@@ -48,20 +50,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  using namespace talvik::fuzzing;
   const std::string input = FileInDataHome("input.fxp");
   std::FILE* file = std::fopen(input.c_str(), "wb");
   if (!file)
-    __builtin_trap();
+    Fail("the input file can be written");
   if (size > 0)
     std::fwrite(data, 1, size, file);
   std::fclose(file);
 
   ResetToConstructionState();
-  if (plugin->LoadPresetFile(input.c_str()))
+  const ValueBits before = ValueBitsOf(*plugin);
+  const iplug::IPreset slotBefore = *plugin->GetPreset(0);
+  if (!plugin->LoadPresetFile(input.c_str()))
   {
-    const std::string copy = FileInDataHome("copy.fxp");
-    if (!plugin->SavePresetFile(copy.c_str()) || !plugin->LoadPresetFile(copy.c_str()))
-      __builtin_trap();
+    Require(ValueBitsOf(*plugin) == before, "a refused file changes no parameter");
+    Require(plugin->GetPreset(0)->name == slotBefore.name && plugin->GetPreset(0)->chunk == slotBefore.chunk,
+            "a refused file leaves the preset slot as it was");
+    return 0;
   }
+
+  RequireValuesInRange(*plugin);
+  const ValueBits loaded = ValueBitsOf(*plugin);
+  const std::string copy = FileInDataHome("copy.fxp");
+  Require(plugin->SavePresetFile(copy.c_str()), "a loaded preset saves");
+  ResetToConstructionState();
+  Require(plugin->LoadPresetFile(copy.c_str()), "a saved preset loads");
+  Require(ValueBitsOf(*plugin) == loaded, "a saved preset loads with the values it was saved with");
   return 0;
 }

@@ -1,5 +1,7 @@
-// Host state is outside bytes: whatever a project file holds, reading it must neither
-// crash nor read past the chunk, from any start position.
+// Host state is outside bytes: whatever a project file holds, reading it from any start
+// position must neither crash nor read past the chunk. A refused state changes no value;
+// an applied one leaves every value in its range, and writes a state that reads back to
+// the same values.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -7,20 +9,52 @@
 
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
+#include "tests/fuzz/parameter_oracles.h"
 #include "tests/support/temporary_data_home.h"
+
+namespace
+{
+
+// Values away from the defaults, so that a reader falling back to them shows.
+constexpr double kStartValues[kParameterCount] = {-4.5, 0.125, 0.875, 0.25, 0, 0, 1, 1, 1, 2, 60};
+
+void SetStartValues(TalvikQuorvel& plugin)
+{
+  for (int i = 0; i < kParameterCount; ++i)
+    plugin.GetParam(i)->Set(kStartValues[i]);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  using namespace talvik::fuzzing;
   static talvik::testing::TemporaryDataHome dataHome;
   static std::unique_ptr<TalvikQuorvel> plugin(CreatePluginInstance(iplug::InstanceInfo{}));
+  static std::unique_ptr<TalvikQuorvel> mirror(CreatePluginInstance(iplug::InstanceInfo{}));
 
   // The first byte picks the start position, the rest is the chunk.
   const int startPos = size > 0 ? static_cast<int>(data[0] % 16) - 4 : 0;
   iplug::IByteChunk chunk;
   if (size > 1)
     chunk.PutBytes(data + 1, static_cast<int>(size - 1));
+
+  SetStartValues(*plugin);
+  const ValueBits before = ValueBitsOf(*plugin);
   const int result = plugin->ReadStateChunk(chunk, startPos);
-  if (result > chunk.Size())
-    __builtin_trap();
+  Require(result <= chunk.Size(), "the reader ends inside the chunk");
+  if (result == iplug::IPlugBase::kStateRefused)
+  {
+    Require(ValueBitsOf(*plugin) == before, "a refused state changes no parameter");
+    return 0;
+  }
+  RequireValuesInRange(*plugin);
+
+  iplug::IByteChunk written;
+  Require(plugin->WriteStateChunk(written), "an applied state is written again");
+  for (int i = 0; i < kParameterCount; ++i)
+    mirror->GetParam(i)->SetToDefault();
+  Require(mirror->ReadStateChunk(written, 0) == written.Size(), "a written state is read to its end");
+  Require(ValueBitsOf(*mirror) == ValueBitsOf(*plugin), "a written state reads back to the same values");
   return 0;
 }

@@ -1,6 +1,7 @@
 // Arbitrary bytes handed back as the plug-in's VST 3 component state. The first byte
 // picks the host: bit 0 WaveLab (whose failed reads still count), bit 1 a stream whose
-// short reads report failure; the rest is the state.
+// short reads report failure; the rest is the state. Whatever happens, every value stays
+// in its range, and the state written afterwards restores the same values.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/vst3_sdk/memory_stream.h"
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
+#include "tests/fuzz/parameter_oracles.h"
 #include "tests/support/temporary_data_home.h"
 
 namespace
@@ -69,6 +71,7 @@ public:
   }
 
   Vst::IComponent* Component(bool waveLab) const { return mPlugins[waveLab ? 1 : 0]; }
+  const TalvikQuorvel& Plugin(bool waveLab) const { return *mPlugins[waveLab ? 1 : 0]; }
 
 private:
   static TalvikQuorvel* Make(Vst::HostApplication& host)
@@ -88,11 +91,13 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  using namespace talvik::fuzzing;
   static FuzzedPlugins plugins;
   if (size == 0)
     return 0;
   const uint8_t host = data[0];
-  Vst::IComponent* component = plugins.Component((host & 1) != 0);
+  const bool waveLab = (host & 1) != 0;
+  Vst::IComponent* component = plugins.Component(waveLab);
 
   if (host & 2)
   {
@@ -104,9 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryStream stream(std::vector<uint8>(data + 1, data + size));
     component->setState(&stream);
   }
+  // Applied in part or whole, or refused: every value stays usable.
+  const TalvikQuorvel& plugin = plugins.Plugin(waveLab);
+  RequireValuesInRange(plugin);
 
-  // Whatever was applied must write a state again.
+  // Whatever was applied must write a state again, which restores the same values.
   MemoryStream saved;
-  component->getState(&saved);
+  Require(component->getState(&saved) == kResultOk, "the state is written again");
+  const ValueBits applied = ValueBitsOf(plugin);
+  MemoryStream restored(saved.bytes());
+  Require(component->setState(&restored) == kResultOk, "a written state is restored");
+  Require(ValueBitsOf(plugin) == applied, "a written state restores the same values");
   return 0;
 }
