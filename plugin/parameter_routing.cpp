@@ -1,7 +1,4 @@
-#include <atomic>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "plugin/talvik_quorvel.h"
 
@@ -23,22 +20,16 @@ bool SwitchIsOn(double value)
 // the same across a hand-over. Two threads changing one parameter at once can finish in
 // either order; the one that applied last then saw the last stored value, so both channel
 // models and every member end with what the parameter holds, whatever the interleaving.
-// The fences order the hand-over with the reads around it however the receivers store
-// their settings. Lock-free: another pass needs another thread's store in between.
+// HoldsValue writes the value back, so a change stored after it is ordered after this
+// hand-over, however the receivers store their settings. Lock-free: another pass needs
+// another thread's store in between.
 template <typename Apply>
-void ApplyUntilSettled(const iplug::IParam& param, Apply&& apply)
+void ApplyUntilSettled(iplug::IParam& param, Apply&& apply)
 {
   double value = param.Value();
-  for (;;)
-  {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+  do
     apply(value);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    const double stored = param.Value();
-    if (std::bit_cast<uint64_t>(stored) == std::bit_cast<uint64_t>(value))
-      return;
-    value = stored;
-  }
+  while (!param.HoldsValue(value));
 }
 
 } // namespace
@@ -47,7 +38,7 @@ void TalvikQuorvel::HandleParameterChange(int paramIdx, iplug::EParamSource, int
 {
   if (paramIdx < 0 || paramIdx >= kParameterCount)
     return;
-  const iplug::IParam& param = *GetParam(paramIdx);
+  iplug::IParam& param = *GetParam(paramIdx);
 
   switch (paramIdx)
   {

@@ -65,9 +65,13 @@ public:
                            std::initializer_list<const char*> itemTexts, int flags = kFlagsNone,
                            const char* group = "");
 
-  // Any thread, lock-free.
+  // Any thread, lock-free. Every write of the value is a read-modify-write, so a write
+  // that follows a HoldsValue in the value's order is ordered after it.
   double Value() const { return mValue.load(); }
-  void Set(double plainValue) { mValue.store(Constrain(plainValue)); }
+  void Set(double plainValue) { mValue.exchange(Constrain(plainValue)); }
+  // True when the stored value is still the given one, bit for bit; otherwise the given
+  // one becomes the stored one.
+  bool HoldsValue(double& plainValue) { return mValue.compare_exchange_strong(plainValue, plainValue); }
   void SetNormalized(double normalized) { Set(ShapeLinear::ValueFromNormalized(*this, normalized)); }
   void SetToDefault() { Set(mDefault); }
   // The constrained value on the linear shape, held within 0..1.
