@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev
   nlohmann-json3-dev libsndfile1-dev pkg-config
   nodejs chromium
+  ardour
 )
 # Node.js from Debian comes without npm; other builds of it carry their own.
 if ! command -v npm >/dev/null; then packages+=(npm); fi

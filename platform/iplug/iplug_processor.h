@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/iplug/host_kind.h"
@@ -31,15 +32,16 @@ public:
   // Host facts; any thread, written only by the format wrapper while no block runs.
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
-  int GetLatency() const { return mLatency; }
-  int GetTailSize() const { return mTailSize; }
+  // Any thread, lock-free: the audio thread may report them while the host reads them.
+  int GetLatency() const { return mLatency.load(); }
+  int GetTailSize() const { return mTailSize.load(); }
   int CountConnectedChannels(ERoute direction) const;
   EHost GetHost() const { return mHost; }
   const std::string& GetHostName() const { return mHostName; }
 
   // Thread of the caller; format wrappers add the host notification.
-  virtual void ReportLatency(int samples) { mLatency = samples; }
-  void SetTailSize(int samples) { mTailSize = samples; }
+  virtual void ReportLatency(int samples) { mLatency.store(samples); }
+  void SetTailSize(int samples) { mTailSize.store(samples); }
 
 protected:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
@@ -54,8 +56,8 @@ protected:
 private:
   double mSampleRate = 44100.0;
   int mBlockSize = 512;
-  int mLatency = 0;
-  int mTailSize = 0;
+  std::atomic<int> mLatency{0};
+  std::atomic<int> mTailSize{0};
   int mConnectedInputs = 2;
   int mConnectedOutputs = 2;
   std::string mHostName;

@@ -10,29 +10,29 @@ FUID FUID::fromTUID(const TUID bytes)
   return id;
 }
 
-uint32 FUID::getLong1() const
+uint32 FUID::wordAt(int word) const
 {
-  return uint32{byteAt(0)} | uint32{byteAt(1)} << 8 | uint32{byteAt(2)} << 16 | uint32{byteAt(3)} << 24;
-}
-
-uint32 FUID::getLong2() const
-{
-  return uint32{byteAt(5)} << 24 | uint32{byteAt(4)} << 16 | uint32{byteAt(7)} << 8 | uint32{byteAt(6)};
-}
-
-uint32 FUID::getLong3() const
-{
-  return uint32{byteAt(8)} << 24 | uint32{byteAt(9)} << 16 | uint32{byteAt(10)} << 8 | uint32{byteAt(11)};
-}
-
-uint32 FUID::getLong4() const
-{
-  return uint32{byteAt(12)} << 24 | uint32{byteAt(13)} << 16 | uint32{byteAt(14)} << 8 | uint32{byteAt(15)};
+  uint32 value = 0;
+  for (int k = 0; k < 4; ++k)
+    value = value << 8 | static_cast<uint8>(mBytes[static_cast<size_t>(4 * word + k)]);
+  return value;
 }
 
 void FUID::toTUID(TUID bytes) const
 {
   std::memcpy(bytes, mBytes.data(), sizeof(TUID));
+}
+
+std::string FUID::toString() const
+{
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (char byte : mBytes)
+  {
+    text += kHexDigits[static_cast<uint8>(byte) >> 4];
+    text += kHexDigits[static_cast<uint8>(byte) & 0xF];
+  }
+  return text;
 }
 
 } // namespace Steinberg

@@ -26,4 +26,11 @@ tresult HostApplication::getName(String128 name)
   return kResultOk;
 }
 
+tresult HostApplication::createInstance(TUID, TUID, void** obj)
+{
+  if (obj)
+    *obj = nullptr;
+  return kNotImplemented;
+}
+
 } // namespace Steinberg::Vst

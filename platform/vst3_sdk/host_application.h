@@ -20,6 +20,8 @@ public:
 
   // As much of the name as fits in 127 units.
   tresult getName(String128 name) override;
+  // Makes no objects for plug-ins.
+  tresult createInstance(TUID classId, TUID interfaceId, void** obj) override;
 
 private:
   std::string mName;

@@ -5,8 +5,8 @@
 namespace Steinberg
 {
 
-// A host's byte stream, as state travels between host and plug-in. The thread of the
-// host's state call.
+// A host's byte stream, as state travels between host and plug-in. Reading and writing
+// share one position. The thread of the host's state call.
 class IBStream : public FUnknown
 {
 public:
@@ -24,7 +24,7 @@ public:
   virtual tresult seek(int64 pos, int32 mode, int64* result = nullptr) = 0;
   virtual tresult tell(int64* pos) = 0;
 
-  static constexpr InterfaceId iid = MakeInterfaceId(0x7A1C0005, 0x54510000, 0x00000000, 0x4253746D);
+  static constexpr InterfaceId iid = MakeInterfaceId(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
 
 protected:
   ~IBStream() = default;

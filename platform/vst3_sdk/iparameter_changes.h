@@ -6,7 +6,8 @@
 namespace Steinberg::Vst
 {
 
-// The change points of one parameter in one block, in sample-offset order. Audio thread.
+// The change points of one parameter in one block, in sample-offset order; straight
+// lines join them. Audio thread.
 class IParamValueQueue : public FUnknown
 {
 public:
@@ -15,7 +16,7 @@ public:
   virtual tresult getPoint(int32 index, int32& sampleOffset, ParamValue& value) = 0;
   virtual tresult addPoint(int32 sampleOffset, ParamValue value, int32& index) = 0;
 
-  static constexpr InterfaceId iid = MakeInterfaceId(0x7A1C0010, 0x54510000, 0x00000000, 0x50565175);
+  static constexpr InterfaceId iid = MakeInterfaceId(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
 
 protected:
   ~IParamValueQueue() = default;
@@ -29,7 +30,7 @@ public:
   virtual IParamValueQueue* getParameterData(int32 index) = 0;
   virtual IParamValueQueue* addParameterData(const ParamID& id, int32& index) = 0;
 
-  static constexpr InterfaceId iid = MakeInterfaceId(0x7A1C0011, 0x54510000, 0x00000000, 0x50436867);
+  static constexpr InterfaceId iid = MakeInterfaceId(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
 
 protected:
   ~IParameterChanges() = default;

@@ -13,6 +13,8 @@ struct PFactoryInfo
   enum FactoryFlags : int32
   {
     kNoFlags = 0,
+    kClassesDiscardable = 1 << 0,
+    kComponentNonDiscardable = 1 << 3,
     kUnicode = 1 << 4,  // the factory also gives UTF-16 class records
   };
 
@@ -39,7 +41,9 @@ struct PClassInfo
   char8 category[32];
   char8 name[64];
 };
-static_assert(sizeof(PClassInfo) == 116);
+static_assert(sizeof(PClassInfo) == 116 && alignof(PClassInfo) == 4);
+static_assert(offsetof(PClassInfo, cardinality) == 16 && offsetof(PClassInfo, category) == 20);
+static_assert(offsetof(PClassInfo, name) == 52);
 
 // The full class record: 440 bytes, fields in this order without gaps.
 struct PClassInfo2
@@ -77,12 +81,15 @@ struct PClassInfoW
   char16 version[64];
   char16 sdkVersion[64];
 };
-static_assert(sizeof(PClassInfoW) == 696);
+static_assert(sizeof(PClassInfoW) == 696 && alignof(PClassInfoW) == 4);
+static_assert(offsetof(PClassInfoW, name) == 52 && offsetof(PClassInfoW, classFlags) == 180);
+static_assert(offsetof(PClassInfoW, subCategories) == 184 && offsetof(PClassInfoW, vendor) == 312);
+static_assert(offsetof(PClassInfoW, version) == 440 && offsetof(PClassInfoW, sdkVersion) == 568);
 
 // Class flags of the component classes.
 enum ComponentFlags : uint32
 {
-  kDistributable = 1 << 0,
+  kDistributable = 1 << 0,  // processor and controller may run apart: never for one object
   kSimpleModeSupported = 1 << 1,
 };
 
@@ -98,7 +105,7 @@ public:
   // and null.
   virtual tresult createInstance(FIDString classId, FIDString interfaceId, void** obj) = 0;
 
-  static constexpr InterfaceId iid = MakeInterfaceId(0x7A1C0002, 0x54510000, 0x00000000, 0x50466163);
+  static constexpr InterfaceId iid = MakeInterfaceId(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
 
 protected:
   ~IPluginFactory() = default;
@@ -109,7 +116,7 @@ class IPluginFactory2 : public IPluginFactory
 public:
   virtual tresult getClassInfo2(int32 index, PClassInfo2* info) = 0;
 
-  static constexpr InterfaceId iid = MakeInterfaceId(0x7A1C0003, 0x54510000, 0x00000000, 0x50466332);
+  static constexpr InterfaceId iid = MakeInterfaceId(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
 
 protected:
   ~IPluginFactory2() = default;
@@ -119,8 +126,11 @@ class IPluginFactory3 : public IPluginFactory2
 {
 public:
   virtual tresult getClassInfoUnicode(int32 index, PClassInfoW* info) = 0;
+  // The host's context (IHostApplication, on Linux perhaps IRunLoop too); null at the
+  // end with some hosts.
+  virtual tresult setHostContext(FUnknown* context) = 0;
 
-  static constexpr InterfaceId iid = MakeInterfaceId(0x7A1C0004, 0x54510000, 0x00000000, 0x50466333);
+  static constexpr InterfaceId iid = MakeInterfaceId(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
 
 protected:
   ~IPluginFactory3() = default;

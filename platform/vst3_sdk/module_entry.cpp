@@ -9,6 +9,16 @@ std::atomic<int> gModuleOpenCount{0};
 
 } // namespace
 
+bool ModuleEntry(void*)
+{
+  return InitDll();
+}
+
+bool ModuleExit()
+{
+  return ExitDll();
+}
+
 bool InitDll()
 {
   ++gModuleOpenCount;

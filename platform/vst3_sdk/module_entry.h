@@ -1,14 +1,15 @@
 #pragma once
 
-// Names a module entry that the host finds by its plain name; everything else in a module
-// stays hidden.
-#define SMTG_EXPORT_SYMBOL __attribute__((visibility("default")))
+#include "platform/vst3_sdk/base_types.h"
 
 extern "C"
 {
-// The host calls InitDll once after it has loaded the module and ExitDll once before it
-// unloads it; the calls may nest when the module is loaded more than once. ExitDll
-// without a matching InitDll gives false. Any thread.
+// Linux hosts call ModuleEntry with the dlopen handle right after loading the module and
+// ModuleExit before unloading it; they refuse a module without either. InitDll and
+// ExitDll are the same pair under the Windows names. All four count on one count of
+// openings, so loads may nest; an exit without a matching entry gives false. Any thread.
+SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle);
+SMTG_EXPORT_SYMBOL bool ModuleExit();
 SMTG_EXPORT_SYMBOL bool InitDll();
 SMTG_EXPORT_SYMBOL bool ExitDll();
 }

@@ -1,6 +1,7 @@
 #include "platform/vst3_sdk/plugin_factory.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/vst3_sdk/utf16_text.h"
 
@@ -34,6 +35,7 @@ CPluginFactory::CPluginFactory(const PFactoryInfo& info)
 
 CPluginFactory::~CPluginFactory()
 {
+  setHostContext(nullptr);
   std::lock_guard<std::mutex> lock(PluginFactoryGuard());
   if (gPluginFactory == this)
     gPluginFactory = nullptr;
@@ -145,6 +147,15 @@ tresult CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
   if (!info || !entry)
     return kInvalidArgument;
   *info = entry->unicodeInfo;
+  return kResultOk;
+}
+
+tresult CPluginFactory::setHostContext(FUnknown* context)
+{
+  if (context)
+    context->addRef();
+  if (FUnknown* previous = std::exchange(mHostContext, context))
+    previous->release();
   return kResultOk;
 }
 

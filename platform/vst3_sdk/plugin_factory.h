@@ -54,6 +54,11 @@ public:
   tresult createInstance(FIDString classId, FIDString interfaceId, void** obj) override;
   tresult getClassInfo2(int32 index, PClassInfo2* info) override;
   tresult getClassInfoUnicode(int32 index, PClassInfoW* info) override;
+  // Holds the context, with a reference, until the next call or the factory's end.
+  tresult setHostContext(FUnknown* context) override;
+
+  // The context the host gave, or null; the host's user-interface thread.
+  FUnknown* hostContext() const { return mHostContext; }
 
 private:
   struct RegisteredClass
@@ -72,6 +77,7 @@ private:
   std::atomic<uint32> mReferences{1};
   PFactoryInfo mFactoryInfo;
   std::vector<RegisteredClass> mClasses;
+  FUnknown* mHostContext = nullptr;
 };
 
 } // namespace Steinberg

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
+
+#include "platform/vst3_sdk/utf16_text.h"
 
 namespace Steinberg::Vst
 {
@@ -50,8 +55,11 @@ uint32 SingleComponentEffect::release()
 
 tresult SingleComponentEffect::initialize(FUnknown* context)
 {
-  if (mHostContext)
-    return kResultFalse;
+  // Hosts that treat the object as component and controller initialize it twice; the
+  // first context stays.
+  if (mInitialized)
+    return kResultOk;
+  mInitialized = true;
   mHostContext = context;
   if (mHostContext)
     mHostContext->addRef();
@@ -64,6 +72,51 @@ tresult SingleComponentEffect::terminate()
     handler->release();
   if (FUnknown* context = std::exchange(mHostContext, nullptr))
     context->release();
+  mInitialized = false;
+  return kResultOk;
+}
+
+tresult SingleComponentEffect::getControllerClassId(TUID classId)
+{
+  if (classId)
+    std::memset(classId, 0, sizeof(TUID));
+  return kResultFalse;
+}
+
+tresult SingleComponentEffect::setIoMode(IoMode)
+{
+  return kNotImplemented;
+}
+
+int32 SingleComponentEffect::getBusCount(MediaType type, BusDirection dir)
+{
+  return type == kAudio && (dir == kInput || dir == kOutput) ? 1 : 0;
+}
+
+tresult SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus)
+{
+  if (type != kAudio || index != 0 || (dir != kInput && dir != kOutput))
+    return kInvalidArgument;
+  bus = {};
+  bus.mediaType = kAudio;
+  bus.direction = dir;
+  bus.channelCount = SpeakerArr::getChannelCount(dir == kInput ? mInputArrangement : mOutputArrangement);
+  CopyUtf8ToUtf16Field(dir == kInput ? "Input" : "Output", bus.name);
+  bus.busType = kMain;
+  bus.flags = BusInfo::kDefaultActive;
+  return kResultTrue;
+}
+
+tresult SingleComponentEffect::getRoutingInfo(RoutingInfo&, RoutingInfo&)
+{
+  return kNotImplemented;
+}
+
+tresult SingleComponentEffect::activateBus(MediaType type, BusDirection dir, int32 index, TBool)
+{
+  // Both buses always carry audio; switching one off changes nothing here.
+  if (type != kAudio || index != 0 || (dir != kInput && dir != kOutput))
+    return kInvalidArgument;
   return kResultOk;
 }
 
@@ -111,6 +164,29 @@ tresult SingleComponentEffect::getParameterInfo(int32 paramIndex, ParameterInfo&
   if (paramIndex < 0 || static_cast<size_t>(paramIndex) >= mParameters.size())
     return kInvalidArgument;
   info = mParameters[static_cast<size_t>(paramIndex)]->info;
+  return kResultTrue;
+}
+
+tresult SingleComponentEffect::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
+{
+  if (!string || !findParameter(id))
+    return kInvalidArgument;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", valueNormalized);
+  CopyUtf8ToUtf16Field(text, string, 128);
+  return kResultOk;
+}
+
+tresult SingleComponentEffect::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
+{
+  if (!string || !findParameter(id))
+    return kInvalidArgument;
+  const std::string text = Utf8FromUtf16(string, 128);
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(value))
+    return kResultFalse;
+  valueNormalized = std::clamp(value, 0.0, 1.0);
   return kResultOk;
 }
 

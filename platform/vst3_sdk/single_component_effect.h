@@ -6,6 +6,7 @@
 
 #include "platform/vst3_sdk/iaudio_processor.h"
 #include "platform/vst3_sdk/icomponent.h"
+#include "platform/vst3_sdk/iplugin_base.h"
 #include "platform/vst3_sdk/iedit_controller.h"
 
 namespace Steinberg::Vst
@@ -57,11 +58,19 @@ public:
   uint32 addRef() override;
   uint32 release() override;
 
-  // IPluginBase; host set-up thread. The context is held until terminate.
+  // IPluginBase; host set-up thread. The context is held until terminate. A second
+  // initialize before terminate changes nothing and succeeds; terminate may come twice.
   tresult initialize(FUnknown* context) override;
   tresult terminate() override;
 
-  // IComponent; host set-up thread.
+  // IComponent; host set-up thread. One audio input and one audio output bus, no event
+  // buses. The object is its own controller, so there is no controller class to name.
+  tresult getControllerClassId(TUID classId) override;
+  tresult setIoMode(IoMode mode) override;
+  int32 getBusCount(MediaType type, BusDirection dir) override;
+  tresult getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override;
+  tresult getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) override;
+  tresult activateBus(MediaType type, BusDirection dir, int32 index, TBool state) override;
   tresult setActive(TBool state) override;
 
   // IAudioProcessor, as far as every effect shares it; host set-up thread. One input and
@@ -77,6 +86,10 @@ public:
   tresult setComponentState(IBStream*) override { return kResultOk; }
   int32 getParameterCount() override;
   tresult getParameterInfo(int32 paramIndex, ParameterInfo& info) override;
+  // The normalized value as a number with up to six decimals; a plug-in base gives its
+  // parameters' own texts.
+  tresult getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) override;
+  tresult getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) override;
   // Identity conversions, held within 0..1; a plug-in base gives its parameters' shapes.
   ParamValue normalizedParamToPlain(ParamID id, ParamValue valueNormalized) override;
   ParamValue plainParamToNormalized(ParamID id, ParamValue plainValue) override;
@@ -86,14 +99,19 @@ public:
   // number is refused.
   tresult setParamNormalized(ParamID id, ParamValue value) override;
   tresult setComponentHandler(IComponentHandler* handler) override;
+  // No editor unless a plug-in base makes one.
+  IPlugView* createView(FIDString) override { return nullptr; }
 
 protected:
   // The host's context and component handler, or null; held, not handed out with a
   // reference. Any thread.
   FUnknown* getHostContext() const { return mHostContext; }
+  bool isInitialized() const { return mInitialized; }
   IComponentHandler* getComponentHandler() const { return mComponentHandler.load(); }
 
   const ProcessSetup& getProcessSetup() const { return mProcessSetup; }
+  // Whether the parameter is one the controller lists.
+  bool hasParameter(ParamID id) const { return findParameter(id) != nullptr; }
 
   // Adds a parameter to the edit controller's list; set-up thread, before the host reads
   // the list.
@@ -109,6 +127,7 @@ private:
   ControllerParameter* findParameter(ParamID id) const;
 
   std::atomic<uint32> mReferences{1};
+  bool mInitialized = false;
   FUnknown* mHostContext = nullptr;
   std::atomic<IComponentHandler*> mComponentHandler{nullptr};
   SpeakerArrangement mInputArrangement = SpeakerArr::kStereo;

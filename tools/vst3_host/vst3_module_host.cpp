@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/vst3_sdk/memory_stream.h"
@@ -20,7 +21,8 @@ namespace
 // Room for the changes of one parameter in one block.
 constexpr int32 kMaxPointsPerParameter = 16;
 
-using EntryFunction = bool (*)();
+using ModuleEntryFunction = bool (*)(void*);
+using ModuleExitFunction = bool (*)();
 using GetFactoryFunction = IPluginFactory* (*)();
 
 template <typename Function>
@@ -49,13 +51,15 @@ std::filesystem::path ModuleBinaryPath(const std::filesystem::path& bundleOrBina
 Vst3Module::Vst3Module(const std::filesystem::path& bundleOrBinary)
 {
   const std::filesystem::path binary = ModuleBinaryPath(bundleOrBinary);
-  mHandle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // As Linux hosts open modules: symbols resolved within the module first.
+  mHandle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
   if (!mHandle)
     throw std::runtime_error("cannot load " + binary.string() + ": " + dlerror());
 
-  const auto initDll = FindEntry<EntryFunction>(mHandle, "InitDll");
+  const auto moduleEntry = FindEntry<ModuleEntryFunction>(mHandle, "ModuleEntry");
+  const auto moduleExit = FindEntry<ModuleExitFunction>(mHandle, "ModuleExit");
   const auto getFactory = FindEntry<GetFactoryFunction>(mHandle, "GetPluginFactory");
-  if (!getFactory || (initDll && !initDll()))
+  if (!moduleEntry || !moduleExit || !getFactory || !moduleEntry(mHandle))
   {
     dlclose(mHandle);
     throw std::runtime_error(binary.string() + " is not a VST 3 module that starts");
@@ -63,18 +67,22 @@ Vst3Module::Vst3Module(const std::filesystem::path& bundleOrBinary)
   mFactory = IPtr<IPluginFactory>::Adopt(getFactory());
   if (!mFactory)
   {
-    if (const auto exitDll = FindEntry<EntryFunction>(mHandle, "ExitDll"))
-      exitDll();
+    moduleExit();
     dlclose(mHandle);
     throw std::runtime_error(binary.string() + " gave no factory");
+  }
+  if (IPluginFactory3* factory3 = QueryInterface<IPluginFactory3>(mFactory.get()))
+  {
+    factory3->setHostContext(&mFactoryContext);
+    factory3->release();
   }
 }
 
 Vst3Module::~Vst3Module()
 {
   mFactory.reset();
-  if (const auto exitDll = FindEntry<EntryFunction>(mHandle, "ExitDll"))
-    exitDll();
+  if (const auto moduleExit = FindEntry<ModuleExitFunction>(mHandle, "ModuleExit"))
+    moduleExit();
   dlclose(mHandle);
 }
 
@@ -150,29 +158,48 @@ void Vst3Instance::ListParameters()
   }
 }
 
-void Vst3Instance::StartProcessing(double sampleRate, int maxBlockSize, int channels)
+void Vst3Instance::StartProcessing(double sampleRate, int maxBlockSize, int channels, int32 symbolicSampleSize)
 {
   StopProcessing();
   if (channels != 1 && channels != 2)
     throw std::runtime_error("only mono and stereo are offered");
+  const char* const sampleSizeName = symbolicSampleSize == kSample64 ? "64-bit" : "32-bit";
   SpeakerArrangement arrangement = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
   SpeakerArrangement outputArrangement = arrangement;
   if (mProcessor->setBusArrangements(&arrangement, 1, &outputArrangement, 1) != kResultTrue)
     throw std::runtime_error("the plug-in refused " + std::to_string(channels) + " channels");
-  if (mProcessor->canProcessSampleSize(kSample64) != kResultTrue)
-    throw std::runtime_error("the plug-in cannot process 64-bit samples");
-  ProcessSetup setup{kSample64, maxBlockSize, sampleRate};
-  if (mProcessor->setupProcessing(setup) != kResultOk)
-    throw std::runtime_error("the plug-in refused the processing set-up");
+  if (mProcessor->canProcessSampleSize(symbolicSampleSize) != kResultTrue)
+    throw std::runtime_error(std::string("the plug-in cannot process ") + sampleSizeName + " samples");
+  ProcessSetup setup{kRealtime, symbolicSampleSize, maxBlockSize, sampleRate};
+  if (const tresult result = mProcessor->setupProcessing(setup); result != kResultOk)
+  {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", sampleRate);
+    throw std::runtime_error(std::string("the plug-in refused to process at ") + rate + " Hz in blocks of up to " +
+                             std::to_string(maxBlockSize) + " frames" +
+                             (result == kOutOfMemory ? ": it ran out of memory" : ""));
+  }
 
+  mSampleSize = symbolicSampleSize;
   mChannels = channels;
   mMaxBlockSize = maxBlockSize;
-  mInputCopies.assign(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(maxBlockSize)));
+  const auto frames = static_cast<size_t>(maxBlockSize);
+  mInputCopies.assign(static_cast<size_t>(channels), std::vector<double>(frames));
+  mFloatInputs.assign(static_cast<size_t>(channels), std::vector<float>(frames));
+  mFloatOutputs.assign(static_cast<size_t>(channels), std::vector<float>(frames));
   mInputPointers.clear();
-  for (auto& copy : mInputCopies)
-    mInputPointers.push_back(copy.data());
+  mFloatInputPointers.clear();
+  mFloatOutputPointers.clear();
+  for (int c = 0; c < channels; ++c)
+  {
+    mInputPointers.push_back(mInputCopies[static_cast<size_t>(c)].data());
+    mFloatInputPointers.push_back(mFloatInputs[static_cast<size_t>(c)].data());
+    mFloatOutputPointers.push_back(mFloatOutputs[static_cast<size_t>(c)].data());
+  }
   mOutputPointers.assign(static_cast<size_t>(channels), nullptr);
 
+  mComponent->activateBus(kAudio, kInput, 0, true);
+  mComponent->activateBus(kAudio, kOutput, 0, true);
   mComponent->setActive(true);
   mProcessor->setProcessing(true);
   mProcessing = true;
@@ -227,10 +254,21 @@ bool Vst3Instance::SetBypass(bool on)
 
 bool Vst3Instance::RunProcess(int frames)
 {
-  AudioBusBuffers inputBus{mChannels, 0, mInputPointers.data()};
-  AudioBusBuffers outputBus{mChannels, 0, mOutputPointers.data()};
+  const bool floats = mSampleSize == kSample32;
+  AudioBusBuffers inputBus{mChannels, 0, nullptr};
+  AudioBusBuffers outputBus{mChannels, 0, nullptr};
+  if (floats)
+  {
+    inputBus.channelBuffers32 = mFloatInputPointers.data();
+    outputBus.channelBuffers32 = mFloatOutputPointers.data();
+  }
+  else
+  {
+    inputBus.channelBuffers64 = mInputPointers.data();
+    outputBus.channelBuffers64 = mOutputPointers.data();
+  }
   ProcessData data;
-  data.symbolicSampleSize = kSample64;
+  data.symbolicSampleSize = mSampleSize;
   data.numSamples = frames;
   data.numInputs = frames > 0 ? 1 : 0;
   data.numOutputs = frames > 0 ? 1 : 0;
@@ -246,12 +284,26 @@ bool Vst3Instance::Process(const double* const* inputs, double* const* outputs, 
 {
   if (!mProcessing || frames < 0 || frames > mMaxBlockSize)
     return false;
+  const bool floats = mSampleSize == kSample32;
   for (int c = 0; c < mChannels; ++c)
   {
-    std::copy(inputs[c], inputs[c] + frames, mInputCopies[static_cast<size_t>(c)].data());
-    mOutputPointers[static_cast<size_t>(c)] = outputs[c];
+    const auto channel = static_cast<size_t>(c);
+    if (floats)
+      std::transform(inputs[c], inputs[c] + frames, mFloatInputs[channel].data(),
+                     [](double sample) { return static_cast<float>(sample); });
+    else
+      std::copy(inputs[c], inputs[c] + frames, mInputCopies[channel].data());
+    mOutputPointers[channel] = outputs[c];
   }
-  return RunProcess(frames);
+  if (!RunProcess(frames))
+    return false;
+  if (floats)
+  {
+    for (int c = 0; c < mChannels; ++c)
+      std::copy(mFloatOutputs[static_cast<size_t>(c)].data(), mFloatOutputs[static_cast<size_t>(c)].data() + frames,
+                outputs[c]);
+  }
+  return true;
 }
 
 bool Vst3Instance::FlushParameters()

@@ -24,9 +24,9 @@ namespace talvik::vst3host
 // any other path is taken as the binary itself.
 std::filesystem::path ModuleBinaryPath(const std::filesystem::path& bundleOrBinary);
 
-// A loaded module: opened with dlopen and told with InitDll, its factory held from
-// GetPluginFactory; released, told with ExitDll and closed when it goes. Every instance
-// must go before its module. Host main thread.
+// A loaded module: opened with dlopen and told with ModuleEntry, its factory held from
+// GetPluginFactory and given the host's context; released, told with ModuleExit and
+// closed when it goes. Every instance must go before its module. Host main thread.
 class Vst3Module
 {
 public:
@@ -41,6 +41,7 @@ public:
 
 private:
   void* mHandle = nullptr;
+  Steinberg::Vst::HostApplication mFactoryContext{"talvik-vst3-host"};
   Steinberg::IPtr<Steinberg::IPluginFactory> mFactory;
 };
 
@@ -69,9 +70,11 @@ public:
   Vst3Instance(const Vst3Instance&) = delete;
   Vst3Instance& operator=(const Vst3Instance&) = delete;
 
-  // channels (1 or 2) on the input and the output bus, 64-bit samples, the rate and the
-  // largest block, then active and processing. Throws std::runtime_error on a refusal.
-  void StartProcessing(double sampleRate, int maxBlockSize, int channels);
+  // channels (1 or 2) on the input and the output bus, the sample size (kSample32 as most
+  // hosts use, or kSample64), the rate and the largest block, then active and processing.
+  // Throws std::runtime_error on a refusal.
+  void StartProcessing(double sampleRate, int maxBlockSize, int channels,
+                       Steinberg::int32 symbolicSampleSize = Steinberg::Vst::kSample32);
   // Processing off, then inactive; nothing when not processing.
   void StopProcessing();
 
@@ -93,8 +96,9 @@ public:
   bool SetBypass(bool on);
 
   // One block of at most the largest block's frames, channels as set up. The inputs are
-  // copied first and left as they are; outputs may be the input buffers. Audio thread:
-  // allocates nothing. False when the plug-in refuses the block.
+  // copied first (as floats for 32-bit processing) and left as they are; outputs may be
+  // the input buffers. Audio thread: allocates nothing. False when the plug-in refuses
+  // the block.
   bool Process(const double* const* inputs, double* const* outputs, int frames);
   // A process call without frames that only delivers the queued changes.
   bool FlushParameters();
@@ -114,13 +118,19 @@ public:
   bool SetState(const std::vector<uint8_t>& bytes);
 
 private:
-  // Counts the plug-in's restart requests; safe from the audio thread.
+  // Takes the plug-in's edits and counts its restart requests; safe from the audio thread.
   class ComponentHandler final : public Steinberg::Vst::IComponentHandler
   {
   public:
     Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override;
     Steinberg::uint32 addRef() override { return 1; }
     Steinberg::uint32 release() override { return 1; }
+    Steinberg::tresult beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult performEdit(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+    {
+      return Steinberg::kResultOk;
+    }
+    Steinberg::tresult endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
     Steinberg::tresult restartComponent(Steinberg::int32 flags) override;
     int LatencyRestarts() const { return mLatencyRestarts.load(); }
 
@@ -139,11 +149,17 @@ private:
   std::vector<ParameterDescription> mParameters;
   std::unique_ptr<Steinberg::Vst::ParameterChanges> mParameterChanges;  // room for every parameter
   bool mProcessing = false;
+  Steinberg::int32 mSampleSize = Steinberg::Vst::kSample32;
   int mChannels = 0;
   int mMaxBlockSize = 0;
+  // The host's own buffers: input copies of either size, float outputs for 32 bits.
   std::vector<std::vector<double>> mInputCopies;
+  std::vector<std::vector<float>> mFloatInputs;
+  std::vector<std::vector<float>> mFloatOutputs;
   std::vector<double*> mInputPointers;
   std::vector<double*> mOutputPointers;
+  std::vector<float*> mFloatInputPointers;
+  std::vector<float*> mFloatOutputPointers;
 };
 
 } // namespace talvik::vst3host

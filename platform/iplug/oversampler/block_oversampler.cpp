@@ -50,16 +50,25 @@ void BlockOversampler::SetOversamplingFactor(int newFactorIndex)
 
 void BlockOversampler::ResetOversampler(int blockSize)
 {
-  preparedBlockSize = std::max(blockSize, 1);
+  const int blockFrames = std::max(blockSize, 1);
   // Sized for the largest ratio, so a later factor change needs no new memory.
-  const std::size_t channelLength = static_cast<std::size_t>(preparedBlockSize) * kMaxRatio;
+  const std::size_t channelLength = static_cast<std::size_t>(blockFrames) * kMaxRatio;
   const std::size_t needed = channelLength * static_cast<std::size_t>(inputChannelCount + outputChannelCount);
+  // Allocated before anything changes: when memory runs out the oversampler keeps its
+  // buffers and the block size they were made for.
+  std::vector<double> grownStorage;
+  std::vector<StereoSample> grownScratch;
   if (storage.size() < needed)
-    storage.assign(needed, 0.0);
+    grownStorage.assign(needed, 0.0);
+  if (scratch.size() < 2 * channelLength)
+    grownScratch.assign(2 * channelLength, StereoSample(0.0));
+  if (!grownStorage.empty())
+    storage.swap(grownStorage);
   else
     std::fill(storage.begin(), storage.end(), 0.0);
-  if (scratch.size() < 2 * channelLength)
-    scratch.assign(2 * channelLength, StereoSample(0.0));
+  if (!grownScratch.empty())
+    scratch.swap(grownScratch);
+  preparedBlockSize = blockFrames;
 
   double* next = storage.data();
   for (double*& buffer : oversampledInputs)

@@ -46,7 +46,8 @@ public:
 
   // Reconfiguring thread. Sizes the buffers for blocks of up to blockSize host frames (at least 1)
   // at every factor and clears every up- and down-sampling stage. Memory is only
-  // allocated when the size grows beyond what was allocated before.
+  // allocated when the size grows beyond what was allocated before; when that allocation
+  // throws, nothing has changed.
   void ResetOversampler(int blockSize);
 
   // Audio thread: whether one channel's up- and down-sampling stages hold finite

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/vst3_sdk/ihost_application.h"
@@ -44,24 +45,36 @@ IPlugVST3::IPlugVST3(const InstanceInfo& info, const PluginConfiguration& config
     SetConnectedChannels(ERoute::kInput, widest->inputs);
     SetConnectedChannels(ERoute::kOutput, widest->outputs);
   }
+  // A host may process before it sets processing up; the framework's block size serves.
+  mWorking = MakeWorkingBuffers(GetBlockSize());
 }
 
 tresult IPlugVST3::initialize(FUnknown* context)
 {
-  const tresult result = SingleComponentEffect::initialize(context);
-  if (result != kResultOk)
-    return result;
-
-  if (IHostApplication* host = QueryInterface<IHostApplication>(context))
+  if (isInitialized())
+    return kResultOk;
+  try
   {
-    String128 name{};
-    if (host->getName(name) == kResultOk)
-      SetHost(Utf8FromUtf16(name, 128));
-    host->release();
+    const tresult result = SingleComponentEffect::initialize(context);
+    if (result != kResultOk)
+      return result;
+
+    if (IHostApplication* host = QueryInterface<IHostApplication>(context))
+    {
+      String128 name{};
+      if (host->getName(name) == kResultOk)
+        SetHost(Utf8FromUtf16(name, 128));
+      host->release();
+    }
+    if (getParameterCount() == 0)
+      ListParametersForController();
+    return kResultOk;
   }
-  if (getParameterCount() == 0)
-    ListParametersForController();
-  return kResultOk;
+  catch (...)
+  {
+    SingleComponentEffect::terminate();
+    return kOutOfMemory;
+  }
 }
 
 void IPlugVST3::ListParametersForController()
@@ -72,6 +85,7 @@ void IPlugVST3::ListParametersForController()
     ParameterInfo info;
     info.id = static_cast<ParamID>(i);
     CopyUtf8ToUtf16Field(param.GetName(), info.title);
+    CopyUtf8ToUtf16Field(param.GetName(), info.shortTitle);
     CopyUtf8ToUtf16Field(param.GetLabel(), info.units);
     if (param.Stepped() && param.GetStep() > 0.0)
       info.stepCount = static_cast<int32>(std::lround((param.GetMax() - param.GetMin()) / param.GetStep()));
@@ -84,9 +98,16 @@ void IPlugVST3::ListParametersForController()
   ParameterInfo bypass;
   bypass.id = kBypassParamId;
   CopyUtf8ToUtf16Field("Host Bypass", bypass.title);
+  CopyUtf8ToUtf16Field("Bypass", bypass.shortTitle);
   bypass.stepCount = 1;
   bypass.flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass;
   addParameter(bypass, mHostBypassed.load() ? 1.0 : 0.0);
+}
+
+void IPlugVST3::ShowParameterValuesToController()
+{
+  for (int i = 0; i < NParams(); ++i)
+    setParamNormalized(static_cast<ParamID>(i), GetParam(i)->GetNormalized());
 }
 
 tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
@@ -99,7 +120,10 @@ tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, 
       std::find(mChannelIoPairs.begin(), mChannelIoPairs.end(), wanted) == mChannelIoPairs.end())
     return kResultFalse;
 
-  SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+  // Reported back in the usual speakers for the count, whatever bits the host used.
+  SpeakerArrangement input = ArrangementForChannels(wanted.inputs);
+  SpeakerArrangement output = ArrangementForChannels(wanted.outputs);
+  SingleComponentEffect::setBusArrangements(&input, 1, &output, 1);
   SetConnectedChannels(ERoute::kInput, wanted.inputs);
   SetConnectedChannels(ERoute::kOutput, wanted.outputs);
   return kResultTrue;
@@ -107,7 +131,7 @@ tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, 
 
 tresult IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
 {
-  return symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
+  return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
 }
 
 uint32 IPlugVST3::getLatencySamples()
@@ -134,6 +158,65 @@ ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
     return SingleComponentEffect::plainParamToNormalized(id, plainValue);
   const IParam& param = *GetParam(static_cast<int>(id));
   return std::clamp(IParam::ShapeLinear::NormalizedFromValue(param, param.Constrain(plainValue)), 0.0, 1.0);
+}
+
+tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
+{
+  if (!string || !hasParameter(id) || std::isnan(valueNormalized))
+    return kInvalidArgument;
+  try
+  {
+    std::string text;
+    if (id == kBypassParamId)
+      text = valueNormalized > 0.5 ? "on" : "off";
+    else
+    {
+      const IParam& param = *GetParam(static_cast<int>(id));
+      text = param.GetDisplayText(normalizedParamToPlain(id, valueNormalized));
+    }
+    CopyUtf8ToUtf16Field(text, string, 128);
+    return kResultOk;
+  }
+  catch (...)
+  {
+    return kOutOfMemory;
+  }
+}
+
+tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
+{
+  if (!string || !hasParameter(id))
+    return kInvalidArgument;
+  try
+  {
+    const std::string text = Utf8FromUtf16(string, 128);
+    if (id == kBypassParamId)
+    {
+      if (text != "on" && text != "off")
+        return kResultFalse;
+      valueNormalized = text == "on" ? 1.0 : 0.0;
+      return kResultOk;
+    }
+    const IParam& param = *GetParam(static_cast<int>(id));
+    for (int i = 0; i < param.NumDisplayTexts(); ++i)
+    {
+      if (param.DisplayTextAt(i).second == text)
+      {
+        valueNormalized = plainParamToNormalized(id, param.DisplayTextAt(i).first);
+        return kResultOk;
+      }
+    }
+    char* end = nullptr;
+    const double plain = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(plain))
+      return kResultFalse;
+    valueNormalized = plainParamToNormalized(id, plain);
+    return kResultOk;
+  }
+  catch (...)
+  {
+    return kOutOfMemory;
+  }
 }
 
 void IPlugVST3::ReportLatency(int samples)

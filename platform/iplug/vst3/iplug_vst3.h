@@ -15,6 +15,8 @@ namespace iplug
 // controller. Parameter i is the host's parameter ID i; the wrapper adds a bypass
 // parameter of its own, which passes the audio through without the plug-in's processing
 // and which the component state carries after the plug-in's bytes.
+//
+// No call lets an exception out to the host: a failure is the format's error result.
 class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
 {
 public:
@@ -26,32 +28,43 @@ public:
   IPlugVST3(const InstanceInfo& info, const PluginConfiguration& config);
 
   // Host set-up thread: takes the host's name for the host kind and lists the parameters,
-  // with the wrapper's bypass last, for the edit controller.
+  // with the wrapper's bypass last, for the edit controller. A second call before
+  // terminate changes nothing.
   Steinberg::tresult initialize(Steinberg::FUnknown* context) override;
 
   // Host set-up thread: one input and one output bus whose channel counts form a pair of
-  // the configuration's channel text; they become the connected channel counts.
+  // the configuration's channel text; they become the connected channel counts. The
+  // speakers do not matter, only how many there are.
   Steinberg::tresult setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                         Steinberg::Vst::SpeakerArrangement* outputs,
                                         Steinberg::int32 numOuts) override;
-  // Only 64-bit samples.
+  // 32-bit and 64-bit samples.
   Steinberg::tresult canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
-  // Host set-up thread: takes the rate and the largest block, then the reset notification.
+  // Host set-up thread: takes the rate and the largest block, prepares the working
+  // buffers, then sends the reset notification. A set-up beyond the processing limits is
+  // refused with kInvalidArgument and one that runs out of memory with kOutOfMemory; both
+  // leave the previous set-up working.
   Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
-  // Host set-up thread: switching processing off sends the reset notification.
+  // Switching processing off sends the reset notification.
   Steinberg::tresult setProcessing(Steinberg::TBool state) override;
-  // Audio thread: applies the block's parameter changes, then processes the block (in
-  // slices of at most the block size) or, with the host's bypass on, passes it through.
+  // Audio thread; allocates nothing. Applies the block's parameter changes, then copies
+  // the input into the wrapper's own double buffers and processes them (in slices of at
+  // most the block size) or, with the host's bypass on, passes them through. The host's
+  // input buffers are only read.
   Steinberg::tresult process(Steinberg::Vst::ProcessData& data) override;
-  // Any thread.
+  // Any thread, lock-free.
   Steinberg::uint32 getLatencySamples() override;
   Steinberg::uint32 getTailSamples() override;
 
-  // The parameters' own shapes; any thread.
+  // The parameters' own shapes and texts; any thread but the audio thread.
   Steinberg::Vst::ParamValue normalizedParamToPlain(Steinberg::Vst::ParamID id,
                                                     Steinberg::Vst::ParamValue valueNormalized) override;
   Steinberg::Vst::ParamValue plainParamToNormalized(Steinberg::Vst::ParamID id,
                                                     Steinberg::Vst::ParamValue plainValue) override;
+  Steinberg::tresult getParamStringByValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized,
+                                           Steinberg::Vst::String128 string) override;
+  Steinberg::tresult getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,
+                                           Steinberg::Vst::ParamValue& valueNormalized) override;
 
   // Thread of the caller: stores the latency and asks the host to restart the component
   // with the latency-changed flag.
@@ -98,14 +111,32 @@ private:
     IPlugVST3& mOwner;
   };
 
+  // The wrapper's own double buffers for one slice: inputs, then outputs for hosts that
+  // hand over 32-bit samples.
+  struct WorkingBuffers
+  {
+    std::vector<double> storage;
+    int frames = 0;
+    int inputChannels = 0;
+    int outputChannels = 0;
+
+    double* Input(int channel) { return storage.data() + static_cast<size_t>(channel) * static_cast<size_t>(frames); }
+    double* Output(int channel) { return Input(inputChannels + channel); }
+  };
+
   void ListParametersForController();
+  // The edit controller's values of the plug-in's parameters follow the plug-in's.
+  void ShowParameterValuesToController();
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges& changes);
+  WorkingBuffers MakeWorkingBuffers(int frames) const;
+  Steinberg::tresult ProcessSlices(Steinberg::Vst::ProcessData& data, int inputCount, int outputCount);
 
   std::vector<ChannelIoPair> mChannelIoPairs;
   std::atomic<bool> mHostBypassed{false};
   PageBridgeAccess mPageBridgeAccess{*this};
   int mEditorWidth;
   int mEditorHeight;
+  WorkingBuffers mWorking;
 };
 
 } // namespace iplug

@@ -1,7 +1,9 @@
 // The VST 3 wrapper's processing calls: set-up, processing on and off, and the block.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/iplug/processing_limits.h"
 #include "platform/iplug/vst3/iplug_vst3.h"
 
 namespace iplug
@@ -13,15 +15,51 @@ using namespace Steinberg::Vst;
 namespace
 {
 
+bool IsSampleSize(int32 symbolicSampleSize)
+{
+  return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64;
+}
+
+// The host's channel buffers of one bus, whichever sample size the block has.
+template <typename Sample>
+Sample** ChannelBuffers(const AudioBusBuffers& bus);
+template <>
+Sample32** ChannelBuffers<Sample32>(const AudioBusBuffers& bus)
+{
+  return bus.channelBuffers32;
+}
+template <>
+Sample64** ChannelBuffers<Sample64>(const AudioBusBuffers& bus)
+{
+  return bus.channelBuffers64;
+}
+
 // Whether the host's first bus of this direction brings the channels the plug-in uses.
+template <typename Sample>
 bool BusCarries(const AudioBusBuffers* buses, int32 busCount, int channels)
 {
   if (channels == 0)
     return true;
-  if (!buses || busCount < 1 || buses[0].numChannels < channels || !buses[0].channelBuffers64)
+  if (!buses || busCount < 1 || buses[0].numChannels < channels || !ChannelBuffers<Sample>(buses[0]))
     return false;
-  return std::all_of(buses[0].channelBuffers64, buses[0].channelBuffers64 + channels,
-                     [](const Sample64* buffer) { return buffer != nullptr; });
+  Sample** buffers = ChannelBuffers<Sample>(buses[0]);
+  return std::all_of(buffers, buffers + channels, [](const Sample* buffer) { return buffer != nullptr; });
+}
+
+bool BusesCarry(const ProcessData& data, int inputCount, int outputCount)
+{
+  if (data.symbolicSampleSize == kSample32)
+    return BusCarries<Sample32>(data.inputs, data.numInputs, inputCount) &&
+           BusCarries<Sample32>(data.outputs, data.numOutputs, outputCount);
+  return BusCarries<Sample64>(data.inputs, data.numInputs, inputCount) &&
+         BusCarries<Sample64>(data.outputs, data.numOutputs, outputCount);
+}
+
+template <typename Sample>
+void CopyIntoWorking(Sample* const* hostChannels, int channelCount, int start, int nFrames, double* const* working)
+{
+  for (int c = 0; c < channelCount; ++c)
+    std::copy(hostChannels[c] + start, hostChannels[c] + start + nFrames, working[c]);
 }
 
 void PassThrough(double* const* inputs, int inputCount, double* const* outputs, int outputCount, int nFrames)
@@ -30,30 +68,86 @@ void PassThrough(double* const* inputs, int inputCount, double* const* outputs, 
   {
     if (c >= inputCount)
       std::fill(outputs[c], outputs[c] + nFrames, 0.0);
-    else if (outputs[c] != inputs[c])
+    else
       std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
   }
 }
 
 } // namespace
 
+IPlugVST3::WorkingBuffers IPlugVST3::MakeWorkingBuffers(int frames) const
+{
+  WorkingBuffers buffers;
+  for (const ChannelIoPair& pair : mChannelIoPairs)
+  {
+    buffers.inputChannels = std::max(buffers.inputChannels, std::min(pair.inputs, kMaxBusChannels));
+    buffers.outputChannels = std::max(buffers.outputChannels, std::min(pair.outputs, kMaxBusChannels));
+  }
+  buffers.frames = std::max(frames, 1);
+  buffers.storage.assign(
+    static_cast<size_t>(buffers.inputChannels + buffers.outputChannels) * static_cast<size_t>(buffers.frames), 0.0);
+  return buffers;
+}
+
 tresult IPlugVST3::setupProcessing(ProcessSetup& setup)
 {
-  if (setup.symbolicSampleSize != kSample64 || setup.maxSamplesPerBlock <= 0 ||
-      !std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0)
+  const bool knownMode = setup.processMode == kRealtime || setup.processMode == kPrefetch ||
+                         setup.processMode == kOffline;
+  if (!knownMode || !IsSampleSize(setup.symbolicSampleSize) || setup.maxSamplesPerBlock <= 0 ||
+      setup.maxSamplesPerBlock > kMaxBlockFrames || !(setup.sampleRate >= kMinSampleRate) ||
+      !(setup.sampleRate <= kMaxSampleRate))
     return kInvalidArgument;
+
+  WorkingBuffers working;
+  try
+  {
+    working = MakeWorkingBuffers(setup.maxSamplesPerBlock);
+  }
+  catch (...)
+  {
+    return kOutOfMemory;
+  }
+
+  const double previousRate = GetSampleRate();
+  const int previousBlockSize = GetBlockSize();
+  try
+  {
+    SetSampleRate(setup.sampleRate);
+    SetBlockSize(setup.maxSamplesPerBlock);
+    ReconfigureProcessing();
+  }
+  catch (...)
+  {
+    // Back to the set-up that worked; the memory it needs is still there.
+    SetSampleRate(previousRate);
+    SetBlockSize(previousBlockSize);
+    try
+    {
+      ReconfigureProcessing();
+    }
+    catch (...)
+    {
+    }
+    return kOutOfMemory;
+  }
   SingleComponentEffect::setupProcessing(setup);
-  SetSampleRate(setup.sampleRate);
-  SetBlockSize(setup.maxSamplesPerBlock);
-  ReconfigureProcessing();
+  mWorking = std::move(working);
   return kResultOk;
 }
 
 tresult IPlugVST3::setProcessing(TBool state)
 {
-  if (!state)
+  if (state)
+    return kResultOk;
+  try
+  {
     ReconfigureProcessing();
-  return kResultOk;
+    return kResultOk;
+  }
+  catch (...)
+  {
+    return kInternalError;
+  }
 }
 
 void IPlugVST3::ApplyParameterChanges(IParameterChanges& changes)
@@ -89,38 +183,64 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges& changes)
 
 tresult IPlugVST3::process(ProcessData& data)
 {
-  if (data.inputParameterChanges)
-    ApplyParameterChanges(*data.inputParameterChanges);
-  // A call without frames only delivers parameter changes.
-  if (data.numSamples <= 0)
-    return kResultOk;
-  if (data.symbolicSampleSize != kSample64)
-    return kInvalidArgument;
+  try
+  {
+    if (data.inputParameterChanges)
+      ApplyParameterChanges(*data.inputParameterChanges);
+    // A call without frames only delivers parameter changes.
+    if (data.numSamples <= 0)
+      return kResultOk;
+    if (!IsSampleSize(data.symbolicSampleSize))
+      return kInvalidArgument;
 
-  const int inputCount = CountConnectedChannels(ERoute::kInput);
-  const int outputCount = CountConnectedChannels(ERoute::kOutput);
-  if (inputCount > kMaxBusChannels || outputCount > kMaxBusChannels ||
-      !BusCarries(data.inputs, data.numInputs, inputCount) || !BusCarries(data.outputs, data.numOutputs, outputCount))
-    return kInvalidArgument;
+    const int inputCount = CountConnectedChannels(ERoute::kInput);
+    const int outputCount = CountConnectedChannels(ERoute::kOutput);
+    if (inputCount > mWorking.inputChannels || outputCount > mWorking.outputChannels ||
+        !BusesCarry(data, inputCount, outputCount))
+      return kInvalidArgument;
+    return ProcessSlices(data, inputCount, outputCount);
+  }
+  catch (...)
+  {
+    return kInternalError;
+  }
+}
+
+tresult IPlugVST3::ProcessSlices(ProcessData& data, int inputCount, int outputCount)
+{
+  const bool floats = data.symbolicSampleSize == kSample32;
   if (outputCount > 0)
     data.outputs[0].silenceFlags = 0;
 
-  // The plug-in never sees more frames than the largest block it was prepared for.
-  const int sliceLength = std::max(GetBlockSize(), 1);
   double* inputs[kMaxBusChannels] = {};
   double* outputs[kMaxBusChannels] = {};
+  for (int c = 0; c < inputCount; ++c)
+    inputs[c] = mWorking.Input(c);
+
+  // The plug-in never sees more frames than the largest block it was prepared for.
+  const int sliceLength = std::min(mWorking.frames, std::max(GetBlockSize(), 1));
   for (int start = 0; start < data.numSamples; start += sliceLength)
   {
     const int nFrames = std::min(sliceLength, data.numSamples - start);
-    for (int c = 0; c < inputCount; ++c)
-      inputs[c] = data.inputs[0].channelBuffers64[c] + start;
+    // The plug-in works in its input buffers, so it gets copies, never the host's own.
+    if (floats)
+      CopyIntoWorking(data.inputs[0].channelBuffers32, inputCount, start, nFrames, inputs);
+    else
+      CopyIntoWorking(data.inputs[0].channelBuffers64, inputCount, start, nFrames, inputs);
     for (int c = 0; c < outputCount; ++c)
-      outputs[c] = data.outputs[0].channelBuffers64[c] + start;
+      outputs[c] = floats ? mWorking.Output(c) : data.outputs[0].channelBuffers64[c] + start;
 
     if (mHostBypassed.load())
       PassThrough(inputs, inputCount, outputs, outputCount, nFrames);
     else
       ProcessBlock(inputs, outputs, nFrames);
+
+    if (floats)
+    {
+      for (int c = 0; c < outputCount; ++c)
+        std::transform(outputs[c], outputs[c] + nFrames, data.outputs[0].channelBuffers32[c] + start,
+                       [](double sample) { return static_cast<Sample32>(sample); });
+    }
   }
   return kResultOk;
 }

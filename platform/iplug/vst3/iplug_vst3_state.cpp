@@ -42,47 +42,63 @@ tresult IPlugVST3::saveComponentState(IBStream* state)
 {
   if (!state)
     return kInvalidArgument;
-  IByteChunk chunk;
-  if (!WriteStateChunk(chunk))
-    return kResultFalse;
+  try
+  {
+    IByteChunk chunk;
+    if (!WriteStateChunk(chunk))
+      return kResultFalse;
 
-  int32 written = 0;
-  if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
-    return kResultFalse;
-  uint8 bypassWord[4] = {static_cast<uint8>(mHostBypassed.load() ? 1 : 0), 0, 0, 0};
-  if (state->write(bypassWord, sizeof bypassWord, &written) != kResultOk || written != sizeof bypassWord)
-    return kResultFalse;
-  return kResultOk;
+    int32 written = 0;
+    if (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size())
+      return kResultFalse;
+    uint8 bypassWord[4] = {static_cast<uint8>(mHostBypassed.load() ? 1 : 0), 0, 0, 0};
+    if (state->write(bypassWord, sizeof bypassWord, &written) != kResultOk || written != sizeof bypassWord)
+      return kResultFalse;
+    return kResultOk;
+  }
+  catch (...)
+  {
+    return kOutOfMemory;
+  }
 }
 
 tresult IPlugVST3::loadComponentState(IBStream* state)
 {
   if (!state)
     return kInvalidArgument;
-  IByteChunk chunk;
-  CollectState(*state, GetHost() == kHostWaveLab, chunk);
+  try
+  {
+    IByteChunk chunk;
+    CollectState(*state, GetHost() == kHostWaveLab, chunk);
 
-  const int position = ReadStateChunk(chunk, 0);
-  // The state did not end where a bypass word could follow.
-  if (position < 0)
-    return kResultFalse;
-  state->seek(position, IBStream::kIBSeekSet);
-
-  uint8 bypassBytes[4] = {};
-  int32 delivered = 0;
-  const tresult result = state->read(bypassBytes, sizeof bypassBytes, &delivered);
-  if (result != kResultOk)
-    return kResultFalse;
-  // Only the bytes the stream delivered count; the word starts at 0.
-  std::fill(bypassBytes + std::clamp(delivered, 0, 4), bypassBytes + 4, uint8{0});
-  const auto bypassWord = static_cast<int32>(uint32{bypassBytes[0]} | uint32{bypassBytes[1]} << 8 |
-                                             uint32{bypassBytes[2]} << 16 | uint32{bypassBytes[3]} << 24);
-
-  for (int i = 0; i < NParams(); ++i)
-    setParamNormalized(static_cast<ParamID>(i), GetParam(i)->GetNormalized());
-  setParamNormalized(kBypassParamId, static_cast<ParamValue>(bypassWord));
-  RefreshPageParameters();
-  return kResultOk;
+    const int position = ReadStateChunk(chunk, 0);
+    uint8 bypassBytes[4] = {};
+    int32 delivered = 0;
+    // A state that ran out before its end, or whose bypass word cannot be read, is
+    // refused; the values it did apply are shown to the host and the page all the same,
+    // so that they show what the sound uses.
+    bool complete = false;
+    if (position >= 0)
+    {
+      state->seek(position, IBStream::kIBSeekSet);
+      complete = state->read(bypassBytes, sizeof bypassBytes, &delivered) == kResultOk;
+    }
+    ShowParameterValuesToController();
+    if (complete)
+    {
+      // Only the bytes the stream delivered count; the word starts at 0.
+      std::fill(bypassBytes + std::clamp(delivered, 0, 4), bypassBytes + 4, uint8{0});
+      const auto bypassWord = static_cast<int32>(uint32{bypassBytes[0]} | uint32{bypassBytes[1]} << 8 |
+                                                 uint32{bypassBytes[2]} << 16 | uint32{bypassBytes[3]} << 24);
+      setParamNormalized(kBypassParamId, static_cast<ParamValue>(bypassWord));
+    }
+    RefreshPageParameters();
+    return complete ? kResultOk : kResultFalse;
+  }
+  catch (...)
+  {
+    return kOutOfMemory;
+  }
 }
 
 } // namespace iplug

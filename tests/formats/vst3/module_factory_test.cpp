@@ -21,7 +21,9 @@ namespace
 using namespace Steinberg;
 using GetFactoryFunction = IPluginFactory* (*)();
 
-const std::array<unsigned char, 16> kClassIdBytes = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
+// {F2AEE70D-00DE-4F4E-546C-566B7A546D67} as Linux hosts store it: each word most
+// significant byte first.
+const std::array<unsigned char, 16> kClassIdBytes = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
                                                      0x54, 0x6C, 0x56, 0x6B, 0x7A, 0x54, 0x6D, 0x67};
 
 // Every byte of the field from the text's end on is zero.
@@ -206,16 +208,24 @@ TEST_F(ModuleFactoryTest, WhatTheModuleCannotMakeGetsNoInterface)
   EXPECT_EQ(factory->release(), 0u);
 }
 
-TEST_F(ModuleFactoryTest, InitAndExitBalance)
+TEST_F(ModuleFactoryTest, EntriesAndExitsBalanceUnderBothNames)
 {
+  using ModuleEntryFunction = bool (*)(void*);
   using EntryFunction = bool (*)();
+  auto moduleEntry = reinterpret_cast<ModuleEntryFunction>(dlsym(module, "ModuleEntry"));
+  auto moduleExit = reinterpret_cast<EntryFunction>(dlsym(module, "ModuleExit"));
   auto initDll = reinterpret_cast<EntryFunction>(dlsym(module, "InitDll"));
   auto exitDll = reinterpret_cast<EntryFunction>(dlsym(module, "ExitDll"));
+  ASSERT_NE(moduleEntry, nullptr);
+  ASSERT_NE(moduleExit, nullptr);
   ASSERT_NE(initDll, nullptr);
   ASSERT_NE(exitDll, nullptr);
+  // A scan and an instance: the module entered twice, left twice.
+  EXPECT_TRUE(moduleEntry(module));
   EXPECT_TRUE(initDll());
+  EXPECT_TRUE(moduleExit());
   EXPECT_TRUE(exitDll());
-  EXPECT_FALSE(exitDll());
+  EXPECT_FALSE(moduleExit());
 }
 
 } // namespace

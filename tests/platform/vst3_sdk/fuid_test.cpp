@@ -18,12 +18,14 @@ std::array<unsigned char, 16> BytesOf(const FUID& id)
   return bytes;
 }
 
-TEST(FuidTest, WordsBecomeBytesInTheWindowsOrderOfGuids)
+TEST(FuidTest, WordsBecomeBytesMostSignificantFirstAsLinuxHostsStoreThem)
 {
   const FUID id(0xF2AEE70D, 0x00DE4F4E, 0x546C566B, 0x7A546D67);
-  const std::array<unsigned char, 16> expected = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
+  const std::array<unsigned char, 16> expected = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
                                                   0x54, 0x6C, 0x56, 0x6B, 0x7A, 0x54, 0x6D, 0x67};
   EXPECT_EQ(BytesOf(id), expected);
+  // Hosts name the class by its bytes in hex, which here are the four words.
+  EXPECT_EQ(id.toString(), "F2AEE70D00DE4F4E546C566B7A546D67");
 }
 
 TEST(FuidTest, WordsComeBackFromTheBytes)

@@ -223,19 +223,12 @@ TEST(ComponentStateTest, AStreamEndingAfterTheStateChunkAppliesTheValues)
     EXPECT_EQ(target.component()->setState(&stream), c.result) << c.what;
     EXPECT_EQ(target.Value(kParamDist), 0.8) << c.what;
     EXPECT_EQ(stream.seeks, std::vector<int64>{391}) << c.what;
-    if (c.result == kResultOk)
-    {
-      // The word stays 0: bypass off, and the page sees every value.
-      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 0.0) << c.what;
-      EXPECT_EQ(target.ControllerValue(kParamDist), 0.8) << c.what;
-      EXPECT_EQ(target.view.scripts, kChangedValuesOnThePage) << c.what;
-    }
-    else
-    {
-      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0) << c.what;
-      EXPECT_EQ(target.ControllerValue(kParamDist), 0.0) << c.what;
-      EXPECT_TRUE(target.view.scripts.empty()) << c.what;
-    }
+    // Host and page show the values the sound uses either way.
+    EXPECT_EQ(target.ControllerValue(kParamDist), 0.8) << c.what;
+    EXPECT_EQ(target.view.scripts, kChangedValuesOnThePage) << c.what;
+    // Read, the word stays 0: bypass off. Unread, the bypass stays as it was.
+    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), c.result == kResultOk ? 0.0 : 1.0)
+      << c.what;
   }
 }
 
@@ -282,12 +275,13 @@ TEST(ComponentStateTest, TheStateIsReadInPiecesOfAtMost128Bytes)
   EXPECT_EQ(stream.requestedReads, (std::vector<int32>{128, 128, 128, 128, 128, 4}));
 }
 
-TEST(ComponentStateTest, AStateThatEndsInsideTheBinaryValuesLooksForNoBypassWord)
+TEST(ComponentStateTest, AStateThatEndsInsideTheBinaryValuesIsRefusedButShowsWhatItApplied)
 {
   Bytes state;
   for (double value : {6.0, 0.1, 0.2, 0.3, 0.0})
     AppendDouble(state, value);
   HostedPlugin target;
+  target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0);
   ScriptedStream stream(state, ScriptedStream::kNeverFails);
 
   EXPECT_EQ(target.component()->setState(&stream), kResultFalse);
@@ -296,7 +290,12 @@ TEST(ComponentStateTest, AStateThatEndsInsideTheBinaryValuesLooksForNoBypassWord
   EXPECT_EQ(target.Value(kParamAnalogHiss), 0.0);  // its bytes were missing
   EXPECT_EQ(target.Value(kParamDryWet), 100.0);    // untouched
   EXPECT_TRUE(stream.seeks.empty());
-  EXPECT_TRUE(target.view.scripts.empty());
+  // What was applied stays, so host and page are shown it; the bypass is left alone.
+  EXPECT_DOUBLE_EQ(target.ControllerValue(kParamInput), 0.7);
+  EXPECT_EQ(target.ControllerValue(kParamAnalogHiss), 0.0);
+  EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0);
+  ASSERT_EQ(target.view.scripts.size(), static_cast<size_t>(kParameterCount));
+  EXPECT_EQ(target.view.scripts[0], "SPVFD(0, 0.700000)");
   EXPECT_EQ(target.component()->setState(nullptr), kInvalidArgument);
 }
 

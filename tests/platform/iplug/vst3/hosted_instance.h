@@ -24,6 +24,12 @@ public:
   }
   Steinberg::uint32 addRef() override { return 1; }
   Steinberg::uint32 release() override { return 1; }
+  Steinberg::tresult beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+  Steinberg::tresult performEdit(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+  {
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
   Steinberg::tresult restartComponent(Steinberg::int32 flags) override
   {
     restartFlags.push_back(flags);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/iplug/processing_limits.h"
 #include "platform/vst3_sdk/parameter_changes.h"
 #include "tests/platform/iplug/vst3/hook_recording_plugin.h"
 #include "tests/platform/iplug/vst3/hosted_instance.h"
@@ -23,7 +24,7 @@ class WrapperProcessingTest : public ::testing::Test
 protected:
   tresult SetUpProcessing(int32 maxBlock, double rate)
   {
-    ProcessSetup setup{kSample64, maxBlock, rate};
+    ProcessSetup setup{kRealtime, kSample64, maxBlock, rate};
     return hosted.processor()->setupProcessing(setup);
   }
 
@@ -58,17 +59,36 @@ TEST_F(WrapperProcessingTest, ASetUpItCannotProcessIsRefusedWithoutAReset)
     ProcessSetup setup;
   };
   const Case cases[] = {
-    {"32-bit samples", {kSample32, 256, 48000.0}},
-    {"no frames", {kSample64, 0, 48000.0}},
-    {"no rate", {kSample64, 256, 0.0}},
-    {"rate not a number", {kSample64, 256, std::numeric_limits<double>::quiet_NaN()}},
-    {"endless rate", {kSample64, 256, std::numeric_limits<double>::infinity()}},
+    {"an unknown sample size", {kRealtime, 2, 256, 48000.0}},
+    {"an unknown process mode", {3, kSample32, 256, 48000.0}},
+    {"no frames", {kRealtime, kSample64, 0, 48000.0}},
+    {"2^26 frames", {kRealtime, kSample32, 1 << 26, 48000.0}},
+    {"one frame beyond the largest block", {kRealtime, kSample32, iplug::kMaxBlockFrames + 1, 48000.0}},
+    {"no rate", {kRealtime, kSample64, 256, 0.0}},
+    {"a rate below 1 Hz", {kRealtime, kSample64, 256, 0.5}},
+    {"2^31 - 1 Hz", {kRealtime, kSample64, 256, 2147483647.0}},
+    {"a rate beyond the highest", {kRealtime, kSample64, 256, std::nextafter(iplug::kMaxSampleRate, 1e9)}},
+    {"rate not a number", {kRealtime, kSample64, 256, std::numeric_limits<double>::quiet_NaN()}},
+    {"endless rate", {kRealtime, kSample64, 256, std::numeric_limits<double>::infinity()}},
   };
   for (Case c : cases)
     EXPECT_EQ(hosted.processor()->setupProcessing(c.setup), kInvalidArgument) << c.what;
   EXPECT_TRUE(plugin.hooks.empty());
+  EXPECT_EQ(plugin.GetBlockSize(), 512);
+}
+
+TEST_F(WrapperProcessingTest, BothSampleSizesAndEveryModeWithinTheLimitsAreTaken)
+{
+  EXPECT_EQ(hosted.processor()->canProcessSampleSize(kSample32), kResultTrue);
   EXPECT_EQ(hosted.processor()->canProcessSampleSize(kSample64), kResultTrue);
-  EXPECT_EQ(hosted.processor()->canProcessSampleSize(kSample32), kResultFalse);
+  EXPECT_EQ(hosted.processor()->canProcessSampleSize(2), kResultFalse);
+  const ProcessSetup setups[] = {
+    {kRealtime, kSample32, 1, iplug::kMinSampleRate},
+    {kPrefetch, kSample64, iplug::kMaxBlockFrames, iplug::kMaxSampleRate},
+    {kOffline, kSample32, 4096, 44100.0},
+  };
+  for (ProcessSetup setup : setups)
+    EXPECT_EQ(hosted.processor()->setupProcessing(setup), kResultOk) << setup.maxSamplesPerBlock;
 }
 
 TEST_F(WrapperProcessingTest, SwitchingProcessingOffResetsAndSwitchingItOnDoesNot)
@@ -207,7 +227,7 @@ TEST_F(WrapperProcessingTest, BuffersThatDoNotCarryTheConnectedChannelsAreRefuse
     {"a missing channel buffer", [](talvik::testing::ProcessBlock& b) { b.outputPointers[1] = nullptr; }},
     {"no buffer list", [](talvik::testing::ProcessBlock& b) { b.inputBus.channelBuffers64 = nullptr; }},
     {"no output bus", [](talvik::testing::ProcessBlock& b) { b.data.numOutputs = 0; }},
-    {"32-bit samples", [](talvik::testing::ProcessBlock& b) { b.data.symbolicSampleSize = kSample32; }},
+    {"an unknown sample size", [](talvik::testing::ProcessBlock& b) { b.data.symbolicSampleSize = 2; }},
   };
   for (const Case& c : cases)
   {
