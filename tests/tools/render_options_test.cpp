@@ -11,7 +11,8 @@ namespace
 
 TEST(RenderOptionsTest, ReadsEveryOption)
 {
-  const auto parsed = ParseRenderOptions({"--set", "Dist=0.8", "--block", "64", "in.wav", "--no-compensation",
+  const auto parsed = ParseRenderOptions({"--set", "Dist=0.8", "--block", "64", "--sample-size", "64", "in.wav",
+                                          "--no-compensation",
                                           "--set", "Dry / Wet=50", "--preset", "p.fxp", "--state-in", "a",
                                           "--state-out", "b", "out.wav"});
   ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << std::get<std::string>(parsed);
@@ -19,6 +20,7 @@ TEST(RenderOptionsTest, ReadsEveryOption)
   EXPECT_EQ(options.inputPath, "in.wav");
   EXPECT_EQ(options.outputPath, "out.wav");
   EXPECT_EQ(options.blockSize, 64);
+  EXPECT_EQ(options.sampleSize, 64);
   EXPECT_FALSE(options.compensateLatency);
   ASSERT_EQ(options.settings.size(), 2u);
   EXPECT_EQ(options.settings[1].first, "Dry / Wet");
@@ -26,6 +28,7 @@ TEST(RenderOptionsTest, ReadsEveryOption)
   EXPECT_EQ(options.presetPath, "p.fxp");
   EXPECT_EQ(options.stateInPath, "a");
   EXPECT_EQ(options.stateOutPath, "b");
+  EXPECT_EQ(std::get<RenderOptions>(ParseRenderOptions({"a", "b"})).sampleSize, 32);
 }
 
 TEST(RenderOptionsTest, BadCommandLinesSayWhat)
@@ -43,6 +46,7 @@ TEST(RenderOptionsTest, BadCommandLinesSayWhat)
     {{"a", "b", "--set"}, "needs a value"},
     {{"--set", "Dist", "a", "b"}, "NAME=VALUE"},
     {{"--fast", "a", "b"}, "unknown option --fast"},
+    {{"--sample-size", "16", "a", "b"}, "--sample-size takes 32 or 64"},
     {{"--", "a", "b", "c"}, "one INPUT and one OUTPUT"},
     {{"a", "--"}, "one INPUT and one OUTPUT"},
   };

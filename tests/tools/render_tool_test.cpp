@@ -109,6 +109,33 @@ TEST_F(RenderToolTest, FullyDryWithoutOversamplingGivesTheInputBack)
   EXPECT_EQ(output.interleaved, input.interleaved);
 }
 
+TEST_F(RenderToolTest, ThirtyTwoAndSixtyFourBitSamplesGiveTheSameSoundWithinFloatRounding)
+{
+  WriteWav(folder / "in.wav", Sine(48000, 2, 0.5, 220));
+  const std::string settings = "--set Dist=0.6 --set \"Mod Type=1\" --set \"Dry / Wet=70\" ";
+  const ToolRun floats = Render(settings + Quoted(folder / "in.wav") + " " + Quoted(folder / "out32.wav"));
+  ASSERT_EQ(floats.exitCode, 0) << floats.output;
+  EXPECT_NE(floats.output.find("32-bit samples"), std::string::npos) << "the default, as hosts use";
+  ASSERT_EQ(Render("--sample-size 64 " + settings + Quoted(folder / "in.wav") + " " + Quoted(folder / "out64.wav"))
+              .exitCode,
+            0);
+
+  const Audio out32 = ReadWav(folder / "out32.wav");
+  const Audio out64 = ReadWav(folder / "out64.wav");
+  ASSERT_EQ(out32.interleaved.size(), out64.interleaved.size());
+  double worst = 0.0;
+  double peak = 0.0;
+  for (size_t i = 0; i < out64.interleaved.size(); ++i)
+  {
+    worst = std::max(worst, std::fabs(static_cast<double>(out32.interleaved[i] - out64.interleaved[i])));
+    peak = std::max(peak, std::fabs(static_cast<double>(out64.interleaved[i])));
+  }
+  EXPECT_GT(peak, 0.1);
+  // Float input and output round at about 6e-8 of full scale; the distortion's gain
+  // magnifies the input's rounding a little.
+  EXPECT_LT(worst, 1e-5);
+}
+
 TEST_F(RenderToolTest, CompensationLinesTheOversampledOutputUpWithTheInput)
 {
   const Audio input = Sine(48000, 1, 0.5, 1000);
@@ -131,6 +158,7 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
 {
   WriteWav(folder / "in.wav", Sine(48000, 1, 0.1, 100));
   WriteWav(folder / "surround.wav", Sine(48000, 3, 0.1, 100));
+  WriteWav(folder / "fast.wav", Sine(2000000, 1, 0.01, 100));
   fs::resize_file((std::ofstream(folder / "huge.bin"), folder / "huge.bin"), 65 * 1024 * 1024);
   const std::string in = Quoted(folder / "in.wav");
   const std::string out = Quoted(folder / "out.wav");
@@ -143,6 +171,8 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
     {"--set Dist=much " + in + " " + out, "\"Dist\" takes 0 to 1, not \"much\""},
     {"--set Dist " + in + " " + out, "NAME=VALUE"},
     {"--block 0 " + in + " " + out, "--block"},
+    {"--sample-size 24 " + in + " " + out, "--sample-size takes 32 or 64"},
+    {Quoted(folder / "fast.wav") + " " + out, "refused to process at 2000000 Hz"},
     {in + " " + in, "refusing to write over the input"},
     {Quoted(folder / "surround.wav") + " " + out, "only mono and stereo"},
     {Quoted(folder / "missing.wav") + " " + out, "cannot read"},

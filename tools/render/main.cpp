@@ -132,7 +132,7 @@ int Render(const RenderOptions& options)
     throw RenderFailure("cannot load the plug-in: " + error);
   try
   {
-    plugin->Prepare(sampleRate, options.blockSize, channelCount);
+    plugin->Prepare(sampleRate, options.blockSize, channelCount, options.sampleSize);
   }
   catch (const std::exception& refusal)
   {
@@ -186,8 +186,8 @@ int Render(const RenderOptions& options)
 
   const double audioSeconds = static_cast<double>(report.inputFrames) / sampleRate;
   std::printf("%s -> %s\n", options.inputPath.c_str(), options.outputPath.c_str());
-  std::printf("  %d Hz, %d channel%s, %.2f s, blocks of %d frames\n", sampleRate, channelCount,
-              channelCount == 1 ? "" : "s", audioSeconds, options.blockSize);
+  std::printf("  %d Hz, %d channel%s, %.2f s, blocks of %d frames, %d-bit samples\n", sampleRate, channelCount,
+              channelCount == 1 ? "" : "s", audioSeconds, options.blockSize, options.sampleSize);
   std::printf("  reported latency: %d samples (%s)\n", report.latency,
               options.compensateLatency ? "removed from the output" : "kept in the output");
   std::printf("  input:  %s\n", report.input.Describe().c_str());

@@ -13,6 +13,9 @@ const char* const kRenderUsage =
   "                     units, e.g. \"Dist=0.8\", \"Mod Type=1\", \"Oversampling=3\";\n"
   "                     a value outside the parameter's range is refused, not clamped\n"
   "  --block N          host block size in frames (default 512)\n"
+  "  --sample-size 32|64\n"
+  "                     bits per sample the plug-in is given, as a host gives them\n"
+  "                     (default 32, as most hosts do)\n"
   "  --no-compensation  keep the plug-in's latency at the start of the output\n"
   "  --preset FILE      apply a preset file (.fxp) before rendering\n"
   "  --state-in FILE    restore a VST 3 component state, as a host project stores it\n"
@@ -41,8 +44,8 @@ std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<st
         return std::nullopt;
       return arguments[++i];
     };
-    if (argument == "--set" || argument == "--block" || argument == "--preset" || argument == "--state-in" ||
-        argument == "--state-out")
+    if (argument == "--set" || argument == "--block" || argument == "--sample-size" || argument == "--preset" ||
+        argument == "--state-in" || argument == "--state-out")
     {
       const auto given = value();
       if (!given)
@@ -61,6 +64,12 @@ std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<st
         if (given->empty() || *end != '\0' || blockSize < 1 || blockSize > 65536)
           return "--block takes a frame count from 1 to 65536, not \"" + *given + "\"";
         options.blockSize = static_cast<int>(blockSize);
+      }
+      else if (argument == "--sample-size")
+      {
+        if (*given != "32" && *given != "64")
+          return "--sample-size takes 32 or 64, not \"" + *given + "\"";
+        options.sampleSize = *given == "32" ? 32 : 64;
       }
       else if (argument == "--preset")
         options.presetPath = *given;

@@ -12,6 +12,8 @@ struct RenderOptions
   std::string inputPath;
   std::string outputPath;
   int blockSize = 512;
+  // Bits per sample the plug-in is given, 32 or 64; 32 as most hosts use.
+  int sampleSize = 32;
   bool compensateLatency = true;
   // Parameter names and plain values, in the order given.
   std::vector<std::pair<std::string, std::string>> settings;

@@ -19,7 +19,8 @@ public:
   // Takes effect from the next block, as host automation does.
   virtual void SetParameter(int index, double plainValue) = 0;
 
-  virtual void Prepare(double sampleRate, int maxBlockSize, int channelCount) = 0;
+  // sampleSize: bits per sample the plug-in is handed, 32 or 64.
+  virtual void Prepare(double sampleRate, int maxBlockSize, int channelCount, int sampleSize) = 0;
   // inputs and outputs are channelCount buffers of frames samples. False when the plug-in
   // refused the block.
   virtual bool Process(double** inputs, double** outputs, int frames) = 0;

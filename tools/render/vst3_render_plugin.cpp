@@ -50,9 +50,10 @@ public:
     instance.SetParameter(hostIndex, instance.NormalizedFromPlain(hostIndex, plainValue));
   }
 
-  void Prepare(double sampleRate, int maxBlockSize, int channelCount) override
+  void Prepare(double sampleRate, int maxBlockSize, int channelCount, int sampleSize) override
   {
-    instance.StartProcessing(sampleRate, maxBlockSize, channelCount);
+    instance.StartProcessing(sampleRate, maxBlockSize, channelCount,
+                             sampleSize == 64 ? Steinberg::Vst::kSample64 : Steinberg::Vst::kSample32);
   }
 
   bool Process(double** inputs, double** outputs, int frames) override

@@ -174,7 +174,7 @@ void Vst3Instance::StartProcessing(double sampleRate, int maxBlockSize, int chan
   if (const tresult result = mProcessor->setupProcessing(setup); result != kResultOk)
   {
     char rate[32];
-    std::snprintf(rate, sizeof rate, "%g", sampleRate);
+    std::snprintf(rate, sizeof rate, "%.10g", sampleRate);
     throw std::runtime_error(std::string("the plug-in refused to process at ") + rate + " Hz in blocks of up to " +
                              std::to_string(maxBlockSize) + " frames" +
                              (result == kOutOfMemory ? ": it ran out of memory" : ""));

@@ -8,9 +8,7 @@
 
 #include "platform/vst3_sdk/memory_stream.h"
 #include "platform/vst3_sdk/parameter_changes.h"
-#include "plugin/create_plugin_instance.h"
-#include "plugin/talvik_quorvel.h"
-#include "tests/platform/iplug/vst3/hosted_instance.h"
+#include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/scripted_stream.h"
 
 namespace
@@ -21,35 +19,7 @@ using namespace Steinberg::Vst;
 using talvik::testing::ScriptedStream;
 using Bytes = std::vector<uint8>;
 
-class HostedPlugin : public talvik::testing::HostedInstance<TalvikQuorvel>
-{
-public:
-  explicit HostedPlugin(const std::string& hostName = "Test Host")
-    : HostedInstance(CreatePluginInstance(iplug::InstanceInfo{}), hostName)
-  {
-  }
-
-  // The host's bypass, delivered with a process call as hosts deliver it.
-  void SetHostBypass(bool on)
-  {
-    ParameterChanges changes(1, 1);
-    int32 index = 0;
-    changes.addParameterData(iplug::IPlugVST3::kBypassParamId, index)->addPoint(0, on ? 1.0 : 0.0, index);
-    ProcessData data;
-    data.inputParameterChanges = &changes;
-    processor()->process(data);
-  }
-
-  Bytes SaveState()
-  {
-    MemoryStream stream;
-    EXPECT_EQ(component()->getState(&stream), kResultOk);
-    return stream.bytes();
-  }
-
-  double Value(int paramIdx) const { return plugin->GetParam(paramIdx)->Value(); }
-  ParamValue ControllerValue(ParamID id) const { return controller()->getParamNormalized(id); }
-};
+using HostedPlugin = talvik::testing::HostedTalvik;
 
 // The state a plug-in with these values and the host's bypass on writes.
 Bytes StateWithChangedValues()

@@ -1,0 +1,150 @@
+// The plug-in processing through its VST 3 wrapper as hosts drive it: both sample sizes,
+// the host's buffers, and set-ups the plug-in cannot serve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/iplug/oversampler/block_oversampler.h"
+#include "platform/iplug/processing_limits.h"
+#include "tests/platform/iplug/vst3/hosted_talvik.h"
+#include "tests/platform/iplug/vst3/process_block.h"
+#include "tests/support/allocation_seam.h"
+
+namespace
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using talvik::testing::HostedTalvik;
+
+// A plug-in whose sound is fully determined: no hiss, which is random.
+class SettledPlugin : public HostedTalvik
+{
+public:
+  explicit SettledPlugin(int oversampling = kOversampling16x)
+  {
+    plugin->GetParam(kParamAnalogHiss)->Set(0.0);
+    plugin->GetParam(kParamDist)->Set(0.7);
+    plugin->GetParam(kParamDryWet)->Set(80.0);
+    plugin->GetParam(kParamOversampling)->Set(oversampling);
+    for (int i = 0; i < kParameterCount; ++i)
+      plugin->HandleParameterChange(i, iplug::EParamSource::kHost, 0);
+  }
+
+  tresult SetUp(int32 sampleSize, int32 maxBlock, double rate = 48000.0)
+  {
+    ProcessSetup setup{kRealtime, sampleSize, maxBlock, rate};
+    return processor()->setupProcessing(setup);
+  }
+};
+
+// A 110 Hz sine at -6 dBFS in both channels, starting at frame offset.
+template <typename Sample>
+void FillSine(talvik::testing::ProcessBlockOf<Sample>& block, int offset)
+{
+  for (auto& channel : block.inputs)
+    for (size_t n = 0; n < channel.size(); ++n)
+      channel[n] = static_cast<Sample>(0.5 * std::sin(2.0 * std::numbers::pi * 110.0 * (offset + n) / 48000.0));
+}
+
+// The output of blocks of the sine, channel after channel.
+template <typename Sample>
+std::vector<double> Render(SettledPlugin& target, int blocks, int frames)
+{
+  std::vector<double> rendered;
+  for (int b = 0; b < blocks; ++b)
+  {
+    talvik::testing::ProcessBlockOf<Sample> block(frames, 2);
+    FillSine(block, b * frames);
+    EXPECT_EQ(target.processor()->process(block.data), kResultOk);
+    for (const auto& channel : block.outputs)
+      rendered.insert(rendered.end(), channel.begin(), channel.end());
+  }
+  return rendered;
+}
+
+TEST(PluginProcessingTest, TheHostsInputBuffersAreOnlyRead)
+{
+  for (int oversampling : {kOversamplingNone, kOversamplingAuto})
+  {
+    SettledPlugin target(oversampling);
+    target.plugin->GetParam(kParamInput)->Set(12.0);
+    target.plugin->HandleParameterChange(kParamInput, iplug::EParamSource::kHost, 0);
+
+    talvik::testing::ProcessBlock doubles(256, 2);
+    FillSine(doubles, 0);
+    const auto doublesBefore = doubles.inputs;
+    ASSERT_EQ(target.processor()->process(doubles.data), kResultOk);
+    EXPECT_EQ(doubles.inputs, doublesBefore) << "64-bit, oversampling choice " << oversampling;
+
+    talvik::testing::FloatProcessBlock floats(256, 2);
+    FillSine(floats, 256);
+    const auto floatsBefore = floats.inputs;
+    ASSERT_EQ(target.processor()->process(floats.data), kResultOk);
+    EXPECT_EQ(floats.inputs, floatsBefore) << "32-bit, oversampling choice " << oversampling;
+    EXPECT_NE(floats.outputs[0][100], -99.0f);
+  }
+}
+
+TEST(PluginProcessingTest, ThirtyTwoAndSixtyFourBitSamplesSoundTheSameWithinFloatRounding)
+{
+  SettledPlugin floats;
+  SettledPlugin doubles;
+  ASSERT_EQ(floats.SetUp(kSample32, 512), kResultOk);
+  ASSERT_EQ(doubles.SetUp(kSample64, 512), kResultOk);
+  const std::vector<double> out32 = Render<float>(floats, 8, 512);
+  const std::vector<double> out64 = Render<double>(doubles, 8, 512);
+
+  ASSERT_EQ(out32.size(), out64.size());
+  double worst = 0.0;
+  double peak = 0.0;
+  for (size_t i = 0; i < out64.size(); ++i)
+  {
+    worst = std::max(worst, std::fabs(out32[i] - out64[i]));
+    peak = std::max(peak, std::fabs(out64[i]));
+  }
+  EXPECT_GT(peak, 0.1);
+  // Float rounding of input and output, about 6e-8 of full scale each, grown a little by
+  // the distortion's gain.
+  EXPECT_LT(worst, 1e-5);
+  EXPECT_GT(worst, 0.0) << "the 32-bit path did round";
+}
+
+TEST(PluginProcessingTest, SetUpsBeyondTheLimitsAreRefusedAndTheNextSetUpProcessesNormally)
+{
+  SettledPlugin target;
+  ASSERT_EQ(target.SetUp(kSample64, 512), kResultOk);
+  EXPECT_EQ(target.SetUp(kSample64, 1 << 26), kInvalidArgument);
+  EXPECT_EQ(target.SetUp(kSample64, 4096, 2147483647.0), kInvalidArgument);
+  EXPECT_EQ(target.plugin->GetBlockSize(), 512);
+  EXPECT_EQ(target.plugin->GetSampleRate(), 48000.0);
+
+  ASSERT_EQ(target.SetUp(kSample64, 4096), kResultOk);
+  SettledPlugin reference;
+  ASSERT_EQ(reference.SetUp(kSample64, 4096), kResultOk);
+  EXPECT_EQ(Render<double>(target, 2, 4096), Render<double>(reference, 2, 4096));
+}
+
+TEST(PluginProcessingTest, ASetUpThatRunsOutOfMemoryKeepsThePreviousOneWorking)
+{
+  SettledPlugin target;
+  ASSERT_EQ(target.SetUp(kSample64, 4096), kResultOk);
+
+  // The oversampler's buffers for the largest block: every channel at 16 times the
+  // block, in and out, and half of one for its scratch.
+  const size_t frames = iplug::kMaxBlockFrames;
+  const size_t oversamplerBytes = (frames * 16 * 4 + frames * 8) * sizeof(double);
+  talvik::testing::FailNextAllocationOfSize(oversamplerBytes);
+  EXPECT_EQ(target.SetUp(kSample64, iplug::kMaxBlockFrames), kOutOfMemory);
+  EXPECT_FALSE(talvik::testing::AllocationFailureArmed()) << "the failure was not reached";
+  EXPECT_EQ(target.plugin->GetBlockSize(), 4096);
+
+  SettledPlugin reference;
+  ASSERT_EQ(reference.SetUp(kSample64, 4096), kResultOk);
+  EXPECT_EQ(Render<double>(target, 2, 4096), Render<double>(reference, 2, 4096));
+  EXPECT_EQ(target.processor()->getLatencySamples(), iplug::BlockOversampler::kOversampledLatency);
+}
+
+} // namespace
