@@ -52,7 +52,7 @@ Vst3Module::Vst3Module(const std::filesystem::path& bundleOrBinary)
 {
   const std::filesystem::path binary = ModuleBinaryPath(bundleOrBinary);
   // As Linux hosts open modules: symbols resolved within the module first.
-  mHandle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  mHandle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!mHandle)
     throw std::runtime_error("cannot load " + binary.string() + ": " + dlerror());
 
@@ -255,8 +255,10 @@ bool Vst3Instance::SetBypass(bool on)
 bool Vst3Instance::RunProcess(int frames)
 {
   const bool floats = mSampleSize == kSample32;
-  AudioBusBuffers inputBus{mChannels, 0, nullptr};
-  AudioBusBuffers outputBus{mChannels, 0, nullptr};
+  AudioBusBuffers inputBus;
+  AudioBusBuffers outputBus;
+  inputBus.numChannels = mChannels;
+  outputBus.numChannels = mChannels;
   if (floats)
   {
     inputBus.channelBuffers32 = mFloatInputPointers.data();
