@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -171,6 +173,96 @@ TEST_F(WrapperHostTest, BusArrangementsFollowTheChannelPairs)
   }
   SpeakerArrangement stereo = SpeakerArr::kStereo;
   EXPECT_EQ(hosted.processor()->setBusArrangements(&stereo, 2, &stereo, 1), kResultFalse);
+}
+
+TEST_F(WrapperHostTest, OneAudioBusEachWayAndNoEventBuses)
+{
+  IComponent& component = *hosted.component();
+  EXPECT_EQ(component.getBusCount(kAudio, kInput), 1);
+  EXPECT_EQ(component.getBusCount(kAudio, kOutput), 1);
+  EXPECT_EQ(component.getBusCount(kEvent, kInput), 0);
+  EXPECT_EQ(component.getBusCount(kEvent, kOutput), 0);
+
+  // Hosts such as Ardour ask for mono as one low bit; the bus reports one channel.
+  SpeakerArrangement oneBit = 0x1;
+  SpeakerArrangement oneBitOut = 0x1;
+  ASSERT_EQ(hosted.processor()->setBusArrangements(&oneBit, 1, &oneBitOut, 1), kResultTrue);
+  SpeakerArrangement reported = 0;
+  ASSERT_EQ(hosted.processor()->getBusArrangement(kInput, 0, reported), kResultOk);
+  EXPECT_EQ(reported, SpeakerArr::kMono);
+
+  struct Case
+  {
+    BusDirection direction;
+    const char* name;
+  };
+  for (Case c : {Case{kInput, "Input"}, Case{kOutput, "Output"}})
+  {
+    BusInfo bus;
+    ASSERT_EQ(component.getBusInfo(kAudio, c.direction, 0, bus), kResultTrue);
+    EXPECT_EQ(bus.mediaType, kAudio);
+    EXPECT_EQ(bus.direction, c.direction);
+    EXPECT_EQ(bus.channelCount, 1);
+    EXPECT_EQ(Utf8FromUtf16(bus.name, 128), c.name);
+    EXPECT_EQ(bus.busType, kMain);
+    EXPECT_EQ(bus.flags, BusInfo::kDefaultActive);
+    EXPECT_EQ(component.activateBus(kAudio, c.direction, 0, true), kResultOk);
+    EXPECT_EQ(component.getBusInfo(kAudio, c.direction, 1, bus), kInvalidArgument);
+    EXPECT_EQ(component.getBusInfo(kEvent, c.direction, 0, bus), kInvalidArgument);
+  }
+  EXPECT_EQ(component.activateBus(kEvent, kInput, 0, true), kInvalidArgument);
+}
+
+TEST_F(WrapperHostTest, TheObjectIsItsOwnControllerAndTakesASecondInitialize)
+{
+  // A made-up controller class would send the host looking for it.
+  TUID classId;
+  std::memset(classId, 0x55, sizeof classId);
+  EXPECT_EQ(hosted.component()->getControllerClassId(classId), kResultFalse);
+  EXPECT_TRUE(std::all_of(classId, classId + 16, [](char byte) { return byte == 0; }));
+
+  HostApplication other("Other Host");
+  EXPECT_EQ(hosted.controller()->initialize(&other), kResultOk);
+  EXPECT_EQ(plugin.GetHostName(), "Test Host");
+  EXPECT_EQ(hosted.controller()->getParameterCount(), 4);
+  EXPECT_EQ(hosted.controller()->terminate(), kResultOk);
+  EXPECT_EQ(hosted.component()->terminate(), kResultOk);
+  EXPECT_EQ(hosted.component()->initialize(&other), kResultOk);
+  EXPECT_EQ(plugin.GetHostName(), "Other Host");
+  // A scanner switches off what it never switched on.
+  EXPECT_EQ(hosted.processor()->setProcessing(false), kResultOk);
+  EXPECT_EQ(hosted.component()->setActive(false), kResultOk);
+}
+
+TEST_F(WrapperHostTest, ValuesAndTheirTextsConvertBothWays)
+{
+  struct Case
+  {
+    ParamID id;
+    ParamValue normalized;
+    std::string text;
+  };
+  const Case cases[] = {
+    {HookRecordingPlugin::kGain, 0.25, "2.5"},
+    {HookRecordingPlugin::kMode, 0.5, "B"},
+    {HookRecordingPlugin::kSwitch, 1.0, "on"},
+    {iplug::IPlugVST3::kBypassParamId, 0.0, "off"},
+  };
+  IEditController& controller = *hosted.controller();
+  for (const Case& c : cases)
+  {
+    String128 text{};
+    ASSERT_EQ(controller.getParamStringByValue(c.id, c.normalized, text), kResultOk) << c.text;
+    EXPECT_EQ(Utf8FromUtf16(text, 128), c.text);
+    ParamValue back = -1.0;
+    ASSERT_EQ(controller.getParamValueByString(c.id, text, back), kResultOk) << c.text;
+    EXPECT_DOUBLE_EQ(back, c.normalized) << c.text;
+  }
+  String128 text{};
+  CopyUtf8ToUtf16Field("loud", text);
+  ParamValue value = 0.0;
+  EXPECT_EQ(controller.getParamValueByString(HookRecordingPlugin::kGain, text, value), kResultFalse);
+  EXPECT_EQ(controller.getParamStringByValue(77, 0.5, text), kInvalidArgument);
 }
 
 TEST_F(WrapperHostTest, ALatencyReportAsksTheHostToRestartEveryTime)
