@@ -232,6 +232,8 @@ TEST_F(WrapperHostTest, TheObjectIsItsOwnControllerAndTakesASecondInitialize)
   // A scanner switches off what it never switched on.
   EXPECT_EQ(hosted.processor()->setProcessing(false), kResultOk);
   EXPECT_EQ(hosted.component()->setActive(false), kResultOk);
+  // The other host goes before the instance does.
+  hosted.component()->terminate();
 }
 
 TEST_F(WrapperHostTest, ValuesAndTheirTextsConvertBothWays)
