@@ -21,7 +21,7 @@ public:
   int ParameterCount() const override { return 0; }
   RenderParameter DescribeParameter(int) const override { return {}; }
   void SetParameter(int, double) override {}
-  void Prepare(double, int, int channelCount) override { lines.assign(static_cast<size_t>(channelCount), {}); }
+  void Prepare(double, int, int channelCount, int) override { lines.assign(static_cast<size_t>(channelCount), {}); }
   bool Process(double** inputs, double** outputs, int frames) override
   {
     blocks.push_back(frames);
@@ -121,7 +121,7 @@ TEST(StreamRenderTest, CutsBlocksAsAHostAndLinesTheOutputUp)
     const int channels = 2;
     MemorySource source(NumberedFrames(c.frames, channels), channels);
     DelayPlugin plugin(c.latency, c.tail);
-    plugin.Prepare(48000, c.block, channels);
+    plugin.Prepare(48000, c.block, channels, 32);
     MemorySink sink;
     const StreamReport report = RenderStream(source, plugin, sink, {channels, c.block, c.compensate, 8}, {});
     EXPECT_EQ(plugin.blocks, c.blocks);
@@ -148,7 +148,7 @@ TEST(StreamRenderTest, AnEmptyInputRendersNothing)
 {
   MemorySource source({}, 1);
   DelayPlugin plugin(5, 100);
-  plugin.Prepare(48000, 64, 1);
+  plugin.Prepare(48000, 64, 1, 32);
   MemorySink sink;
   sink.channels = 1;
   const StreamReport report = RenderStream(source, plugin, sink, {1, 64, true, 100}, {});
@@ -162,7 +162,7 @@ TEST(StreamRenderTest, ANonFiniteOutputSampleStopsTheRender)
   MemorySource source(NumberedFrames(100, 2), 2);
   DelayPlugin plugin(0, 0);
   plugin.poisonAtCall = 2;
-  plugin.Prepare(48000, 16, 2);
+  plugin.Prepare(48000, 16, 2, 32);
   MemorySink sink;
   try
   {
@@ -181,7 +181,7 @@ TEST(StreamRenderTest, ARefusedBlockStopsTheRender)
   MemorySource source(NumberedFrames(100, 1), 1);
   DelayPlugin plugin(0, 0);
   plugin.refuseAtCall = 3;
-  plugin.Prepare(48000, 16, 1);
+  plugin.Prepare(48000, 16, 1, 32);
   MemorySink sink;
   sink.channels = 1;
   try
