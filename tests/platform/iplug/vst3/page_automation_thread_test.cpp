@@ -50,7 +50,7 @@ TEST(VST3PageAutomationTest, AutomationDuringProcessingReachesThePageOnlyFromThe
   HookRecordingPlugin& plugin = *hosted.plugin;
   ThreadNotingView view;
   plugin.AttachWebView(&view);
-  ProcessSetup setup{kSample64, 64, 48000.0};
+  ProcessSetup setup{kRealtime, kSample64, 64, 48000.0};
   ASSERT_EQ(hosted.processor()->setupProcessing(setup), kResultOk);
   hosted.processor()->setProcessing(true);
 
