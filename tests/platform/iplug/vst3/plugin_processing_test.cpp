@@ -133,9 +133,9 @@ TEST(PluginProcessingTest, ASetUpThatRunsOutOfMemoryKeepsThePreviousOneWorking)
   ASSERT_EQ(target.SetUp(kSample64, 4096), kResultOk);
 
   // The oversampler's buffers for the largest block: every channel at 16 times the
-  // block, in and out, and half of one for its scratch.
+  // block, in and out.
   const size_t frames = iplug::kMaxBlockFrames;
-  const size_t oversamplerBytes = (frames * 16 * 4 + frames * 8) * sizeof(double);
+  const size_t oversamplerBytes = frames * 16 * 4 * sizeof(double);
   talvik::testing::FailNextAllocationOfSize(oversamplerBytes);
   EXPECT_EQ(target.SetUp(kSample64, iplug::kMaxBlockFrames), kOutOfMemory);
   EXPECT_FALSE(talvik::testing::AllocationFailureArmed()) << "the failure was not reached";
