@@ -72,6 +72,9 @@ tresult IPlugVST3::loadComponentState(IBStream* state)
     CollectState(*state, GetHost() == kHostWaveLab, chunk);
 
     const int position = ReadStateChunk(chunk, 0);
+    // A damaged JSON state was refused whole: nothing changed, so there is nothing to show.
+    if (position == kStateRefused)
+      return kResultFalse;
     uint8 bypassBytes[4] = {};
     int32 delivered = 0;
     // A state that ran out before its end, or whose bypass word cannot be read, is
