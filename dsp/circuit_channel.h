@@ -13,7 +13,7 @@
 // atomic value and then bumps a change counter; Process, when the counter has moved,
 // reads one snapshot of all settings and recomputes every coefficient from it, so a
 // block never runs on part of one change and part of another. Filter states carry on
-// through every change and are never cleared.
+// through every change; only a state that is no longer finite is cleared.
 class CircuitChannel
 {
 public:

@@ -5,7 +5,7 @@
 namespace
 {
 
-// 10^(dB/20), as the pedal's gain stages are specified.
+// 10^(dB/20), the pedal's conversion of a level in decibels.
 double GainFromDecibels(double decibels)
 {
   return std::exp(decibels * 0.1151292546497);
