@@ -36,7 +36,8 @@ void TalvikQuorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   if (bypassed.load())
   {
     for (int c = 0; c < activeChannelCount; ++c)
-      std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
+      if (outputs[c] != inputs[c])
+        std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
     return;
   }
 

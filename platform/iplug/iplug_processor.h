@@ -22,7 +22,9 @@ public:
 
   virtual ~IPlugProcessor() = default;
 
-  // Audio thread. The framework's version passes the connected channels through.
+  // Audio thread. The inputs may be the host's own buffers, and a host working in place
+  // passes one buffer as a channel's input and output: a block reads its inputs and
+  // writes only its outputs. The framework's version passes the connected channels through.
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
 
   // The framework's reset notification: host set-up thread, or the audio thread when a

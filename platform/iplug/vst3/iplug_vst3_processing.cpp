@@ -55,20 +55,13 @@ bool BusesCarry(const ProcessData& data, int inputCount, int outputCount)
          BusCarries<Sample64>(data.outputs, data.numOutputs, outputCount);
 }
 
-template <typename Sample>
-void CopyIntoWorking(Sample* const* hostChannels, int channelCount, int start, int nFrames, double* const* working)
-{
-  for (int c = 0; c < channelCount; ++c)
-    std::copy(hostChannels[c] + start, hostChannels[c] + start + nFrames, working[c]);
-}
-
 void PassThrough(double* const* inputs, int inputCount, double* const* outputs, int outputCount, int nFrames)
 {
   for (int c = 0; c < outputCount; ++c)
   {
     if (c >= inputCount)
       std::fill(outputs[c], outputs[c] + nFrames, 0.0);
-    else
+    else if (outputs[c] != inputs[c])
       std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
   }
 }
@@ -214,19 +207,27 @@ tresult IPlugVST3::ProcessSlices(ProcessData& data, int inputCount, int outputCo
 
   double* inputs[kMaxBusChannels] = {};
   double* outputs[kMaxBusChannels] = {};
-  for (int c = 0; c < inputCount; ++c)
-    inputs[c] = mWorking.Input(c);
 
   // The plug-in never sees more frames than the largest block it was prepared for.
   const int sliceLength = std::min(mWorking.frames, std::max(GetBlockSize(), 1));
   for (int start = 0; start < data.numSamples; start += sliceLength)
   {
     const int nFrames = std::min(sliceLength, data.numSamples - start);
-    // The plug-in works in its input buffers, so it gets copies, never the host's own.
-    if (floats)
-      CopyIntoWorking(data.inputs[0].channelBuffers32, inputCount, start, nFrames, inputs);
-    else
-      CopyIntoWorking(data.inputs[0].channelBuffers64, inputCount, start, nFrames, inputs);
+    // 32-bit samples are converted into the wrapper's own buffers; 64-bit ones are
+    // handed on as they are, since a block only reads its inputs.
+    for (int c = 0; c < inputCount; ++c)
+    {
+      if (floats)
+      {
+        inputs[c] = mWorking.Input(c);
+        const Sample32* host = data.inputs[0].channelBuffers32[c] + start;
+        std::copy(host, host + nFrames, inputs[c]);
+      }
+      else
+      {
+        inputs[c] = data.inputs[0].channelBuffers64[c] + start;
+      }
+    }
     for (int c = 0; c < outputCount; ++c)
       outputs[c] = floats ? mWorking.Output(c) : data.outputs[0].channelBuffers64[c] + start;
 
