@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/looped_signal.h"
 #include "dsp/circuit_channel.h"
 #include "dsp/denormal_flush_scope.h"
 #include "dsp/ostrel_vu.h"
@@ -29,9 +30,7 @@ std::vector<double> GuitarLikeBlock()
 
 void ReportPerSample(benchmark::State& state)
 {
-  state.counters["per_sample"] = benchmark::Counter(static_cast<double>(kBlockSize),
-                                                    benchmark::Counter::kIsIterationInvariantRate
-                                                        | benchmark::Counter::kInvert);
+  state.counters["per_sample"] = PerSampleCounter(kBlockSize);
 }
 
 // Arguments: ModType, analog emulation (1 on, 0 off). Dist 0.5, hiss on, the other defaults.
@@ -75,15 +74,12 @@ void StereoChannelModels(benchmark::State& state)
     for (int i = 0; i < kRate; ++i)
       source[static_cast<size_t>(i)] = 0.3 * std::sin(2.0 * std::numbers::pi * 196.0 * i / kRate)
                                        + 0.1 * std::sin(2.0 * std::numbers::pi * 1175.0 * i / kRate);
+  LoopedSignal signal({source, source});
   std::vector<double> leftBlock(kBlockSize);
   std::vector<double> rightBlock(kBlockSize);
-  int position = 0;
+  double* const blocks[] = {leftBlock.data(), rightBlock.data()};
   const auto processNextSlice = [&] {
-    if (position + kBlockSize > kRate)
-      position = 0;
-    std::copy_n(source.begin() + position, kBlockSize, leftBlock.begin());
-    std::copy_n(source.begin() + position, kBlockSize, rightBlock.begin());
-    position += kBlockSize;
+    signal.CopyNextBlock(blocks, kBlockSize);
     CircuitChannel::ProcessPair(left, right, leftBlock.data(), rightBlock.data(), kBlockSize);
   };
   // As the plug-in runs them: subnormal numbers flushed to zero.
@@ -96,8 +92,7 @@ void StereoChannelModels(benchmark::State& state)
     benchmark::DoNotOptimize(leftBlock.data());
     benchmark::DoNotOptimize(rightBlock.data());
   }
-  state.counters["per_sample_per_channel"] = benchmark::Counter(
-      2.0 * kBlockSize, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_sample_per_channel"] = PerSampleCounter(2.0 * kBlockSize);
   UseSimdPath(SimdPath::kAvx512);
 }
 BENCHMARK(StereoChannelModels)->ArgNames({"silence", "path"})->ArgsProduct({{0, 1}, {2, 0}});

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "bench/looped_signal.h"
 #include "platform/iplug/oversampler/block_oversampler.h"
 
 namespace
@@ -31,6 +33,7 @@ void OversamplerAlone(benchmark::State& state)
       for (int i = 0; i < kSampleRate; ++i)
         source[static_cast<size_t>(c)][static_cast<size_t>(i)] =
           0.5 * std::sin(2.0 * std::numbers::pi * (110.0 + c) * i / kSampleRate);
+  LoopedSignal signal(std::move(source));
   std::vector<std::vector<double>> in(kChannels, std::vector<double>(kBlock));
   std::vector<std::vector<double>> out = in;
   double* inputs[] = {in[0].data(), in[1].data()};
@@ -40,13 +43,8 @@ void OversamplerAlone(benchmark::State& state)
       std::copy_n(slicesIn[c], n, slicesOut[c]);
   };
 
-  int position = 0;
   const auto processNextBlock = [&] {
-    if (position + kBlock > kSampleRate)
-      position = 0;
-    for (int c = 0; c < kChannels; ++c)
-      std::copy_n(source[static_cast<size_t>(c)].begin() + position, kBlock, in[static_cast<size_t>(c)].begin());
-    position += kBlock;
+    signal.CopyNextBlock(inputs, kBlock);
     oversampler.ProcessOversampled(inputs, outputs, kBlock, kChannels, kChannels, passThrough);
   };
   for (int done = 0; done < kSampleRate; done += kBlock)
@@ -58,9 +56,7 @@ void OversamplerAlone(benchmark::State& state)
     benchmark::DoNotOptimize(out[0].data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_sample_per_channel"] =
-    benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * kChannels,
-                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_sample_per_channel"] = PerSampleCounter(kBlock * kChannels);
 }
 BENCHMARK(OversamplerAlone)->ArgNames({"factor", "silence"})->ArgsProduct({{1, 3, 4}, {0, 1}});
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "bench/looped_signal.h"
 #include "dsp/vector_kernels.h"
 #include "tests/plugin/recording_plugin.h"
 #include "tests/support/temporary_data_home.h"
@@ -57,19 +59,14 @@ void WholePlugin(benchmark::State& state)
   if (!silence)
     for (int c = 0; c < kChannels; ++c)
       source[static_cast<size_t>(c)] = MusicSecond(c);
+  LoopedSignal signal(std::move(source));
   std::vector<std::vector<double>> in(kChannels, std::vector<double>(static_cast<size_t>(block)));
   std::vector<std::vector<double>> out = in;
   double* inputs[] = {in[0].data(), in[1].data()};
   double* outputs[] = {out[0].data(), out[1].data()};
 
-  // The input buffers are the plug-in's working storage, so each block is copied in anew.
-  int position = 0;
   const auto processNextBlock = [&] {
-    if (position + block > kSampleRate)
-      position = 0;
-    for (int c = 0; c < kChannels; ++c)
-      std::copy_n(source[static_cast<size_t>(c)].begin() + position, block, in[static_cast<size_t>(c)].begin());
-    position += block;
+    signal.CopyNextBlock(inputs, block);
     plugin.ProcessBlock(inputs, outputs, block);
   };
   // A second of the signal first: silence has settled into every filter by then.
@@ -82,9 +79,7 @@ void WholePlugin(benchmark::State& state)
     benchmark::DoNotOptimize(out[0].data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_sample_per_channel"] =
-    benchmark::Counter(static_cast<double>(state.iterations()) * block * kChannels,
-                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_sample_per_channel"] = PerSampleCounter(block * kChannels);
   state.counters["x_real_time"] =
     benchmark::Counter(static_cast<double>(state.iterations()) * block / kSampleRate, benchmark::Counter::kIsRate);
   state.SetLabel(plugin.GetParam(kParamOversampling)->GetDisplayText(static_cast<double>(choice))
