@@ -22,7 +22,8 @@ namespace
 
 namespace fs = std::filesystem;
 using talvik::testing::TemporaryDataHome;
-using talvik::testing::UnknownUserId;
+using talvik::testing::BecomeUserWithoutHome;
+using talvik::testing::UnknownUserToBecome;
 using talvik::testing::Watchdog;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
@@ -123,16 +124,12 @@ TEST(DarkPreferenceTest, APreferencesEntryThatIsNoRegularFileReadsAsAutomatic)
 
 TEST(DarkPreferenceDeathTest, WithoutAHomeThePlugInWorksAndStoresNothing)
 {
-  const std::optional<uid_t> unknown = UnknownUserId();
-  if (geteuid() != 0 || !unknown)
+  const std::optional<uid_t> unknown = UnknownUserToBecome();
+  if (!unknown)
     GTEST_SKIP() << "needs to run as root to become an unknown user";
-  // In a child process, which gives up root for good.
   EXPECT_EXIT(
     {
-      unsetenv("HOME");
-      unsetenv("XDG_DATA_HOME");
-      if (setuid(*unknown) != 0)
-        std::_Exit(2);
+      BecomeUserWithoutHome(*unknown);
       auto plugin = talvik::testing::MakePlugin();
       plugin->WriteDarkPreference(2);
       plugin->ScanUserPresets();

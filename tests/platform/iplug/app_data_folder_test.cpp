@@ -14,7 +14,8 @@
 namespace
 {
 
-using talvik::testing::UnknownUserId;
+using talvik::testing::BecomeUserWithoutHome;
+using talvik::testing::UnknownUserToBecome;
 
 // Sets an environment variable, or removes it, for as long as it lives.
 class ScopedVariable
@@ -89,16 +90,12 @@ TEST(AppDataFolderTest, TheDataHomeVariableWinsWhenItIsAbsolute)
 
 TEST(AppDataFolderDeathTest, WithoutAnyHomeThereIsNoDataFolder)
 {
-  const std::optional<uid_t> unknown = UnknownUserId();
-  if (geteuid() != 0 || !unknown)
+  const std::optional<uid_t> unknown = UnknownUserToBecome();
+  if (!unknown)
     GTEST_SKIP() << "needs to run as root to become an unknown user";
-  // In a child process, which gives up root for good.
   EXPECT_EXIT(
     {
-      unsetenv("HOME");
-      unsetenv("XDG_DATA_HOME");
-      if (setuid(*unknown) != 0)
-        std::_Exit(2);
+      BecomeUserWithoutHome(*unknown);
       std::_Exit(!iplug::HomeFolder() && !iplug::AppDataFolderPath("TalvikQuorvel") ? 0 : 1);
     },
     ::testing::ExitedWithCode(0), "");
