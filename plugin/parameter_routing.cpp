@@ -40,52 +40,39 @@ void TalvikQuorvel::HandleParameterChange(int paramIdx, iplug::EParamSource, int
     return;
   iplug::IParam& param = *GetParam(paramIdx);
 
+  // Both channel models always take the same settings.
+  const auto toBothChannels = [this, &param](auto set) {
+    ApplyUntilSettled(param, [this, &set](double value) {
+      for (auto& channel : circuitChannels)
+        set(channel, value);
+    });
+  };
+
   switch (paramIdx)
   {
     case kParamInput:
       ApplyUntilSettled(param, [this](double decibels) { inputGain = GainFromDecibels(decibels); });
       break;
     case kParamTone:
-      ApplyUntilSettled(param, [this, &param](double value) {
-        for (auto& channel : circuitChannels)
-          channel.SetTone(param.NormalizedOf(value));
-      });
+      toBothChannels([&param](CircuitChannel& channel, double value) { channel.SetTone(param.NormalizedOf(value)); });
       break;
     case kParamLevel:
-      ApplyUntilSettled(param, [this, &param](double value) {
-        for (auto& channel : circuitChannels)
-          channel.SetLevel(param.NormalizedOf(value));
-      });
+      toBothChannels([&param](CircuitChannel& channel, double value) { channel.SetLevel(param.NormalizedOf(value)); });
       break;
     case kParamDist:
-      ApplyUntilSettled(param, [this, &param](double value) {
-        for (auto& channel : circuitChannels)
-          channel.SetDist(param.NormalizedOf(value));
-      });
+      toBothChannels([&param](CircuitChannel& channel, double value) { channel.SetDist(param.NormalizedOf(value)); });
       break;
     case kParamAnalogEmulation:
-      ApplyUntilSettled(param, [this](double value) {
-        for (auto& channel : circuitChannels)
-          channel.SetAnalogEmulation(SwitchIsOn(value));
-      });
+      toBothChannels([](CircuitChannel& channel, double value) { channel.SetAnalogEmulation(SwitchIsOn(value)); });
       break;
     case kParamAnalogHiss:
-      ApplyUntilSettled(param, [this](double value) {
-        for (auto& channel : circuitChannels)
-          channel.SetAnalogHiss(SwitchIsOn(value));
-      });
+      toBothChannels([](CircuitChannel& channel, double value) { channel.SetAnalogHiss(SwitchIsOn(value)); });
       break;
     case kParamModType:
-      ApplyUntilSettled(param, [this](double value) {
-        for (auto& channel : circuitChannels)
-          channel.SetModType(static_cast<int>(value));
-      });
+      toBothChannels([](CircuitChannel& channel, double value) { channel.SetModType(static_cast<int>(value)); });
       break;
     case kParamLessShrill:
-      ApplyUntilSettled(param, [this](double value) {
-        for (auto& channel : circuitChannels)
-          channel.SetLessShrill(SwitchIsOn(value));
-      });
+      toBothChannels([](CircuitChannel& channel, double value) { channel.SetLessShrill(SwitchIsOn(value)); });
       break;
     case kParamBypass:
       ApplyUntilSettled(param, [this](double value) { bypassed = SwitchIsOn(value); });
