@@ -178,8 +178,8 @@ describe("switches", () => {
     assert.equal(await shadow(), "block");
     await page.mouse.up();
     assert.equal(await ledLit(), false);
-    await page.waitForTimeout(500);
-    assert.equal(await shadow(), "none");
+    // It lifts 300 ms after the release.
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("pedal-shadow")).display === "none");
     await page.click("#bypass");
     assert.equal(await ledLit(), true);
     assert.deepEqual(await valuesSent(8), [1, 0]);

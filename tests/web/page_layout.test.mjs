@@ -304,12 +304,11 @@ describe("colours", () => {
       }), ["1s", "0.3s", "rgb(0, 0, 0) 3px 3px 0px 0px"]);
       await page.hover("#tone");
       await page.hover("#oversampling");
+      // Each reaches its colour at the end of its transition, however long a busy machine takes.
       await page.hover("#tone");
-      await page.waitForTimeout(1200);
-      assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector("#tone .knob-body")).fill), "rgb(255, 205, 67)");
+      await page.waitForFunction(() => getComputedStyle(document.querySelector("#tone .knob-body")).fill === "rgb(255, 205, 67)");
       await page.hover("#oversampling");
-      await page.waitForTimeout(500);
-      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("oversampling")).boxShadow),
+      await page.waitForFunction(() => getComputedStyle(document.getElementById("oversampling")).boxShadow ===
         "rgb(255, 205, 67) 0px 0px 4px 4px");
     });
   });

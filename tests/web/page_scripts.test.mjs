@@ -108,16 +108,21 @@ describe("the theme", () => {
       await openDialog("#t-st .plug-logo", "#aboutModal");
       await editor.page.selectOption("#dark", mode);
       const before = await theme();
-      // The scheme's change reaches the page as an event; give it time to arrive.
-      const themeAfter = async (scheme, expected) => {
+      // The scheme's change reaches the page as an event. A listener of the test's own,
+      // made after the page's, hears it after the page has, so the theme read then is the
+      // page's answer, however slow the machine.
+      await editor.page.evaluate(() => {
+        window.schemeChanges = 0;
+        window.matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => { window.schemeChanges += 1; });
+      });
+      const themeAfter = async (scheme, changes) => {
         await editor.page.emulateMedia({ colorScheme: scheme });
-        await editor.page.waitForFunction((value) => document.documentElement.getAttribute("data-bs-theme") === value,
-          expected, { timeout: 2000 }).catch(() => {});
+        await editor.page.waitForFunction((count) => window.schemeChanges === count, changes);
         return theme();
       };
       const expected = (scheme) => (follows ? scheme : before);
-      assert.equal(await themeAfter("dark", expected("dark")), expected("dark"));
-      assert.equal(await themeAfter("light", expected("light")), expected("light"));
+      assert.equal(await themeAfter("dark", 1), expected("dark"));
+      assert.equal(await themeAfter("light", 2), expected("light"));
     });
   }
 });
@@ -202,14 +207,14 @@ describe("the resize corner", () => {
   ];
   for (const [[width, height], x, expected] of rows) {
     test(`from ${width} x ${height}, a drag to x = ${x} asks for ${expected.x} x ${expected.y}`, async () => {
-      const sized = await EditorPage.open(editor.browser, { width, height });
+      const sized = await EditorPage.open(editor.browser, { width, height, fakeClock: true });
       try {
         const page = sized.page;
         const corner = await sized.centreOf("#resize-corner");
-        await page.waitForTimeout(150);
+        // Past the 100 ms after set-up in which the corner asks for nothing.
+        await page.clock.setFixedTime((await page.evaluate(() => document.resizeTs)) + 150);
         await page.mouse.move(corner.x, corner.y);
         await page.mouse.down();
-        await page.waitForTimeout(150);
         await page.mouse.move(x, corner.y);
         await page.mouse.up();
         const sent = (await sized.sent()).filter((m) => m.msgTag === -99).map((m) => JSON.parse(m.text));
@@ -220,30 +225,48 @@ describe("the resize corner", () => {
     });
   }
 
+  // The page's clock stands still between the pointer's moves, so every gap is exact: a
+  // request needs more than 100 ms since set-up or since the last request.
+  const throttleRows = [
+    // ms after set-up, pointer x, size asked for (or nothing)
+    [0, 400, null],
+    [50, 410, null],
+    [100, 420, null],
+    [101, 430, 430],
+    [150, 440, null],
+    [201, 450, null],
+    [202, 460, 460],
+    [302, 470, null],
+    [1000, 480, 480],
+    [1000, 490, null],
+  ];
+
   test("asks at most once per 100 ms, and nothing on release", async () => {
-    const page = editor.page;
-    await page.evaluate(() => {
-      window.resizeTimes = [];
-      const record = IPlugSendMsg;
-      window.IPlugSendMsg = (message) => {
-        if (message.msgTag === -99) window.resizeTimes.push(performance.now());
-        record(message);
-      };
-    });
-    const corner = await editor.centreOf("#resize-corner");
-    await page.waitForTimeout(150);
-    await page.mouse.move(corner.x, corner.y);
-    await page.mouse.down();
-    const until = Date.now() + 700;
-    for (let x = 400; Date.now() < until; x = x === 400 ? 500 : 400) {
-      await page.mouse.move(x, corner.y);
+    const timed = await EditorPage.open(editor.browser, { fakeClock: true });
+    try {
+      const page = timed.page;
+      const sizesAskedFor = async () => (await timed.sent()).filter((m) => m.msgTag === -99).map((m) => JSON.parse(m.text));
+      const setUp = await page.evaluate(() => document.resizeTs);
+      const corner = await timed.centreOf("#resize-corner");
+      await page.clock.setFixedTime(setUp);
+      await page.mouse.move(corner.x, corner.y);
+      await page.mouse.down();
+      for (const [ms, x, size] of throttleRows) {
+        await timed.clearSent();
+        await page.clock.setFixedTime(setUp + ms);
+        await page.mouse.move(x, corner.y);
+        assert.deepEqual(await sizesAskedFor(), size === null ? [] : [{ x: size, y: size }], `a move to x = ${x} at ${ms} ms`);
+      }
+      // Long enough after the last request that a release or a move could ask again.
+      await timed.clearSent();
+      await page.clock.setFixedTime(setUp + 2000);
+      await page.mouse.up();
+      await page.clock.setFixedTime(setUp + 3000);
+      await page.mouse.move(500, corner.y);
+      assert.deepEqual(await sizesAskedFor(), []);
+    } finally {
+      await timed.close();
     }
-    const beforeRelease = (await messagesSent(-99)).length;
-    await page.mouse.up();
-    const times = await page.evaluate(() => window.resizeTimes);
-    assert.ok(times.length >= 2 && times.length <= 8, `${times.length} requests in 700 ms`);
-    for (let k = 1; k < times.length; k += 1) assert.ok(times[k] - times[k - 1] > 100, `${times[k] - times[k - 1]} ms apart`);
-    assert.equal((await messagesSent(-99)).length, beforeRelease);
   });
 });
 

@@ -23,23 +23,30 @@ export function artefactFolder() {
 
 const kPageAddress = "http://editor.invalid/";
 
-const kDefaultWindow = {
-  viewport: { width: 600, height: 600 },
-  screen: { width: 1920, height: 1080 },
-  colorScheme: "light",
-};
+// A machine busy with builds may take many seconds to load a page or finish an action;
+// a case that really hangs still fails, only later.
+const kPatienceMs = 120_000;
 
 export { launchChromium };
 
+// A window as the plug-in's view shows the page. screenHeight: the page asks for a smaller
+// window below 900 pixels. fakeClock: the page's clock stands still wherever the test puts
+// it (page.clock.setFixedTime), so the test decides how much time passes between events.
+async function newWindow(browser, { width = 600, height = 600, colorScheme = "light", screenHeight = 1080, fakeClock = false } = {}) {
+  const context = await browser.newContext({
+    viewport: { width, height },
+    screen: { width: 1920, height: screenHeight },
+    colorScheme,
+  });
+  context.setDefaultTimeout(kPatienceMs);
+  context.setDefaultNavigationTimeout(kPatienceMs);
+  if (fakeClock) await context.clock.install();
+  return context;
+}
+
 export class EditorPage {
-  // screenHeight: the page asks for a smaller window below 900 pixels.
-  static async open(browser, { width = 600, height = 600, colorScheme = "light", screenHeight = 1080 } = {}) {
-    const context = await browser.newContext({
-      viewport: { width, height },
-      screen: { width: 1920, height: screenHeight },
-      colorScheme,
-    });
-    const editor = new EditorPage(context);
+  static async open(browser, options = {}) {
+    const editor = new EditorPage(await newWindow(browser, options));
     await editor.load();
     return editor;
   }
@@ -51,7 +58,7 @@ export class EditorPage {
     const editor = new EditorPage(undefined);
     before(async () => {
       editor.browser = await launchChromium();
-      editor.context = await editor.browser.newContext(kDefaultWindow);
+      editor.context = await newWindow(editor.browser);
       await editor.load();
     });
     after(async () => {
