@@ -78,19 +78,36 @@ TEST_F(PageCallsToolTest, PrintsThePageLoadThenWhatFollowsEachMessageAndTick)
   });
   const ToolRun run = RunHost("--page-calls --page-messages \"" + messages.string() + "\"");
   ASSERT_EQ(run.exitCode, 0);
-  ASSERT_EQ(run.lines.size(), 41u);
+  ASSERT_EQ(run.lines.size(), 42u);
 
   const Lines pageLoad(run.lines.begin(), run.lines.begin() + 22);
   EXPECT_EQ(pageLoad, Joined({talvik::testing::kParameterDescriptionCalls, talvik::testing::kDefaultValueCalls}));
   EXPECT_TRUE(std::regex_match(run.lines[22], std::regex("SAMFD\\(-2, [0-9]+, \"[A-Za-z0-9+/=]+\"\\)"))) << run.lines[22];
   const std::string meter = "SCVFD(1, -120.000000)";
   const Lines afterLoad(run.lines.begin() + 23, run.lines.end());
-  EXPECT_EQ(afterLoad, Joined({{"SAMFD(200, 5, \"W10=\")", meter, "SAMFD(200, 17, \"WyJDcnVuY2giXQ==\")", meter},
+  EXPECT_EQ(afterLoad, Joined({{"SAMFD(200, 5, \"W10=\")", "host: performEdit(3, 0.750000)", meter,
+                                "SAMFD(200, 17, \"WyJDcnVuY2giXQ==\")", meter},
                                talvik::testing::kDefaultValueCalls,
                                {meter, meter, meter}}));
   std::ifstream preferences(home.PluginFolder() / "preferences.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(preferences), {}), R"({"dark":2})");
   EXPECT_TRUE(fs::exists(home.PluginFolder() / "Crunch.fxp"));
+}
+
+TEST_F(PageCallsToolTest, ThePagesGesturesReachTheHostBetweenThePagesCalls)
+{
+  const fs::path messages = WriteMessages({
+    R"({"msg":"BPCFUI","paramIdx":9})",
+    R"({"msg":"SPVFUI","paramIdx":9,"value":0.5})",
+    R"({"msg":"EPCFUI","paramIdx":9})",
+    R"({"msg":"BPCFUI","paramIdx":11})",
+  });
+  const ToolRun run = RunHost("--page-calls --page-messages \"" + messages.string() + "\"");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_GE(run.lines.size(), 24u);
+  const std::string meter = "SCVFD(1, -120.000000)";
+  EXPECT_EQ(Lines(run.lines.begin() + 24, run.lines.end()),
+            (Lines{"host: beginEdit(9)", meter, "host: performEdit(9, 0.500000)", meter, "host: endEdit(9)", meter, meter}));
 }
 
 TEST_F(PageCallsToolTest, WithoutMessagesOnlyThePageLoadIsPrinted)

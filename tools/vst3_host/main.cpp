@@ -41,7 +41,8 @@ void PrintUsage()
                "       talvik-vst3-host --page-calls [--page-messages FILE] MODULE\n"
                "MODULE is a NAME.vst3 bundle or the module binary itself. --page-calls prints every\n"
                "call the page would receive after loading, then for each line of FILE, a page\n"
-               "message as JSON text, what follows it and a timer tick.\n");
+               "message as JSON text, what follows it and a timer tick; what the page tells the\n"
+               "host is printed in between on lines starting with \"host: \".\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)

@@ -39,6 +39,7 @@ void RunPageCalls(Vst3Instance& instance, const std::string& messagesFile)
     throw std::runtime_error("the plug-in has no page bridge");
 
   PrintingWebView view;
+  instance.PrintHostEdits(stdout);
   bridge->attachWebView(&view);
   bridge->webViewReady();
   bridge->pageLoaded();
@@ -51,6 +52,7 @@ void RunPageCalls(Vst3Instance& instance, const std::string& messagesFile)
     bridge->timerTick();
   }
   bridge->attachWebView(nullptr);
+  instance.PrintHostEdits(nullptr);
   bridge->release();
   std::fflush(stdout);
 }

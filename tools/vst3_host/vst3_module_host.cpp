@@ -99,6 +99,27 @@ tresult Vst3Instance::ComponentHandler::queryInterface(FIDString interfaceId, vo
   return kNoInterface;
 }
 
+tresult Vst3Instance::ComponentHandler::beginEdit(ParamID id)
+{
+  if (mEditLog)
+    std::fprintf(mEditLog, "host: beginEdit(%u)\n", id);
+  return kResultOk;
+}
+
+tresult Vst3Instance::ComponentHandler::performEdit(ParamID id, ParamValue value)
+{
+  if (mEditLog)
+    std::fprintf(mEditLog, "host: performEdit(%u, %f)\n", id, value);
+  return kResultOk;
+}
+
+tresult Vst3Instance::ComponentHandler::endEdit(ParamID id)
+{
+  if (mEditLog)
+    std::fprintf(mEditLog, "host: endEdit(%u)\n", id);
+  return kResultOk;
+}
+
 tresult Vst3Instance::ComponentHandler::restartComponent(int32 flags)
 {
   if (flags & kLatencyChanged)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -109,6 +110,11 @@ public:
   // How often the plug-in asked for a restart with the latency-changed flag; any thread.
   int LatencyRestartRequests() const { return mComponentHandler.LatencyRestarts(); }
 
+  // From now on each edit the plug-in reports through the component handler is printed on
+  // the stream as a line of its own: "host: beginEdit(3)", "host: performEdit(3, 0.750000)",
+  // "host: endEdit(3)"; null stops it. Host main thread, where edits arrive.
+  void PrintHostEdits(std::FILE* stream) { mComponentHandler.PrintEditsTo(stream); }
+
   // The component state as a host stores it in a project; empty when the plug-in wrote
   // nothing.
   std::vector<uint8_t> GetState() const;
@@ -125,17 +131,16 @@ private:
     Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override;
     Steinberg::uint32 addRef() override { return 1; }
     Steinberg::uint32 release() override { return 1; }
-    Steinberg::tresult beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
-    Steinberg::tresult performEdit(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
-    {
-      return Steinberg::kResultOk;
-    }
-    Steinberg::tresult endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult beginEdit(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult endEdit(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult restartComponent(Steinberg::int32 flags) override;
     int LatencyRestarts() const { return mLatencyRestarts.load(); }
+    void PrintEditsTo(std::FILE* stream) { mEditLog = stream; }
 
   private:
     std::atomic<int> mLatencyRestarts{0};
+    std::FILE* mEditLog = nullptr;
   };
 
   void ListParameters();

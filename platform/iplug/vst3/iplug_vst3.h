@@ -6,6 +6,7 @@
 #include "platform/iplug/iplug_base.h"
 #include "platform/iplug/vst3/channel_io.h"
 #include "platform/iplug/vst3/page_bridge_access.h"
+#include "platform/vst3_sdk/iinfo_listener.h"
 #include "platform/vst3_sdk/single_component_effect.h"
 
 namespace iplug
@@ -73,7 +74,8 @@ public:
   // Whether the host's bypass is on; any thread, lock-free.
   bool IsHostBypassed() const { return mHostBypassed.load(); }
 
-  // Also answers the page bridge access of stand-in hosts; any thread.
+  // Also answers the channel context listener and the page bridge access of stand-in
+  // hosts; any thread.
   Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override;
 
   // The editor's size as the page last asked for it; user-interface thread.
@@ -88,6 +90,12 @@ protected:
 
   // The page's size becomes the editor's. User-interface thread.
   void EditorResizeFromPage(int width, int height) override;
+
+  // The page's gestures and values reach the host through its component handler as
+  // beginEdit, performEdit and endEdit. User-interface thread.
+  void InformHostOfParameterChangeFromPage(int paramIdx, double normalizedValue) override;
+  void BeginInformHostOfParamChangeFromPage(int paramIdx) override;
+  void EndInformHostOfParamChangeFromPage(int paramIdx) override;
 
 private:
   // Forwards a stand-in host's calls to the page bridge; counted as the object itself.
@@ -106,6 +114,25 @@ private:
     void pageLoaded() override { mOwner.HandlePageLoaded(); }
     void pageMessage(const char* json, Steinberg::uint32 size) override;
     void timerTick() override { mOwner.OnUserInterfaceTimerTick(); }
+
+  private:
+    IPlugVST3& mOwner;
+  };
+
+  // Takes the name of the host's mixer channel as the track name; counted as the object
+  // itself.
+  class ChannelContextListener final : public Steinberg::Vst::ChannelContext::IInfoListener
+  {
+  public:
+    explicit ChannelContextListener(IPlugVST3& owner) : mOwner(owner) {}
+    Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override
+    {
+      return mOwner.queryInterface(interfaceId, obj);
+    }
+    Steinberg::uint32 addRef() override { return mOwner.addRef(); }
+    Steinberg::uint32 release() override { return mOwner.release(); }
+    // A context without a name leaves the name as it was. User-interface thread.
+    Steinberg::tresult setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
 
   private:
     IPlugVST3& mOwner;
@@ -134,6 +161,7 @@ private:
   std::vector<ChannelIoPair> mChannelIoPairs;
   std::atomic<bool> mHostBypassed{false};
   PageBridgeAccess mPageBridgeAccess{*this};
+  ChannelContextListener mChannelContextListener{*this};
   int mEditorWidth;
   int mEditorHeight;
   WorkingBuffers mWorking;

@@ -13,7 +13,8 @@
 namespace talvik::testing
 {
 
-// The host's component handler, keeping every restart request.
+// The host's component handler, keeping every edit call ("begin 2", "perform 2 0.500000",
+// "end 2") and every restart request, in order.
 class RecordingComponentHandler final : public Steinberg::Vst::IComponentHandler
 {
 public:
@@ -24,18 +25,28 @@ public:
   }
   Steinberg::uint32 addRef() override { return 1; }
   Steinberg::uint32 release() override { return 1; }
-  Steinberg::tresult beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
-  Steinberg::tresult performEdit(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+  Steinberg::tresult beginEdit(Steinberg::Vst::ParamID id) override
   {
+    edits.push_back("begin " + std::to_string(id));
     return Steinberg::kResultOk;
   }
-  Steinberg::tresult endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+  Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+  {
+    edits.push_back("perform " + std::to_string(id) + " " + std::to_string(value));
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult endEdit(Steinberg::Vst::ParamID id) override
+  {
+    edits.push_back("end " + std::to_string(id));
+    return Steinberg::kResultOk;
+  }
   Steinberg::tresult restartComponent(Steinberg::int32 flags) override
   {
     restartFlags.push_back(flags);
     return Steinberg::kResultOk;
   }
 
+  std::vector<std::string> edits;
   std::vector<Steinberg::int32> restartFlags;
 };
 
