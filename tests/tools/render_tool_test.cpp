@@ -319,7 +319,7 @@ TEST_F(RenderToolTest, HelpIsShownNotTakenForAFileName)
 
   // After "--" it is a file name like any other.
   ASSERT_EQ(RunTool(TALVIK_MAKE_EXAMPLE_PATH, "-- --help", inFolder).exitCode, 0);
-  const ToolRun run = Render("--set Oversampling=0 -- --help -x.wav", inFolder);
+  const ToolRun run = Render("--set Oversampling=None -- --help -x.wav", inFolder);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadWav(files / "-x.wav").rate, 48000);
 }
@@ -331,6 +331,19 @@ TEST_F(RenderToolTest, ValuesOutsideARangeAreRefused)
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("\"Dist\" takes 0 to 1, not \"1.5\""), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(folder / "out.wav"));
+}
+
+TEST_F(RenderToolTest, ChoicesAndSwitchesTakeTheirItemTexts)
+{
+  WriteWav(folder / "in.wav", Sine(48000, 2, 0.2, 200));
+  const std::string files = Quoted(folder / "in.wav") + " " + Quoted(folder / "out.wav");
+  const std::string settings = "--set \"Mod Type=Ultra\" --set Oversampling=8x --set \"Less shrill=on\" ";
+  const ToolRun run = Render(settings + "--state-out " + Quoted(folder / "state.bin") + " " + files);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string state = ReadText(folder / "state.bin");
+  EXPECT_NE(state.find(R"({"name":"Mod Type","value":1.0})"), std::string::npos) << state;
+  EXPECT_NE(state.find(R"({"name":"Oversampling","value":3.0})"), std::string::npos) << state;
+  EXPECT_NE(state.find(R"({"name":"Less shrill","value":1.0})"), std::string::npos) << state;
 }
 
 } // namespace

@@ -40,8 +40,14 @@ public:
   {
     const int hostIndex = parameterIndexes[static_cast<size_t>(index)];
     const vst3host::ParameterDescription& description = instance.Parameters()[static_cast<size_t>(hostIndex)];
-    return {description.name, description.units, instance.PlainFromNormalized(hostIndex, 0.0),
-            instance.PlainFromNormalized(hostIndex, 1.0), {}};
+    RenderParameter parameter{description.name, description.units, instance.PlainFromNormalized(hostIndex, 0.0),
+                              instance.PlainFromNormalized(hostIndex, 1.0), {}};
+    // Choices and switches answer to their texts too.
+    if (description.isList || description.stepCount == 1)
+      for (int step = 0; step <= description.stepCount; ++step)
+        parameter.itemTexts.push_back(
+          instance.ValueText(hostIndex, static_cast<double>(step) / static_cast<double>(description.stepCount)));
+    return parameter;
   }
 
   void SetParameter(int index, double plainValue) override

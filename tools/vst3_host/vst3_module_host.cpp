@@ -175,7 +175,8 @@ void Vst3Instance::ListParameters()
     if (mController->getParameterInfo(i, info) != kResultOk)
       continue;
     mParameters.push_back({info.id, Utf8FromUtf16(info.title, 128), Utf8FromUtf16(info.units, 128), info.stepCount,
-                           info.defaultNormalizedValue, (info.flags & ParameterInfo::kIsBypass) != 0});
+                           info.defaultNormalizedValue, (info.flags & ParameterInfo::kIsBypass) != 0,
+                           (info.flags & ParameterInfo::kIsList) != 0});
   }
 }
 
@@ -250,6 +251,14 @@ double Vst3Instance::NormalizedFromPlain(int index, double plainValue) const
 double Vst3Instance::PlainFromNormalized(int index, double normalized) const
 {
   return mController->normalizedParamToPlain(mParameters.at(static_cast<size_t>(index)).id, normalized);
+}
+
+std::string Vst3Instance::ValueText(int index, double normalized) const
+{
+  String128 text{};
+  if (mController->getParamStringByValue(mParameters.at(static_cast<size_t>(index)).id, normalized, text) != kResultOk)
+    return {};
+  return Utf8FromUtf16(text, 128);
 }
 
 bool Vst3Instance::SetParameter(int index, double normalized, int sampleOffset)

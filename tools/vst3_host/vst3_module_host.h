@@ -55,6 +55,8 @@ struct ParameterDescription
   int stepCount = 0;
   double defaultNormalized = 0.0;
   bool isBypass = false;
+  // A choice among texts.
+  bool isList = false;
 };
 
 // One plug-in instance driven as a host drives it. Set-up, parameter and state calls:
@@ -88,6 +90,8 @@ public:
   // Conversions through the edit controller, the plain value in the parameter's own units.
   double NormalizedFromPlain(int index, double plainValue) const;
   double PlainFromNormalized(int index, double normalized) const;
+  // The plug-in's text for a normalized value, as a host shows it; empty when it gives none.
+  std::string ValueText(int index, double normalized) const;
 
   // As host automation: the value reaches the plug-in with the next Process (or
   // FlushParameters), at sampleOffset in that block; the edit controller shows it at
