@@ -319,7 +319,7 @@ TEST_F(RenderToolTest, HelpIsShownNotTakenForAFileName)
 
   // After "--" it is a file name like any other.
   ASSERT_EQ(RunTool(TALVIK_MAKE_EXAMPLE_PATH, "-- --help", inFolder).exitCode, 0);
-  const ToolRun run = Render("--set Oversampling=None -- --help -x.wav", inFolder);
+  const ToolRun run = Render("--set Oversampling=0 -- --help -x.wav", inFolder);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadWav(files / "-x.wav").rate, 48000);
 }
@@ -344,6 +344,13 @@ TEST_F(RenderToolTest, ChoicesAndSwitchesTakeTheirItemTexts)
   EXPECT_NE(state.find(R"({"name":"Mod Type","value":1.0})"), std::string::npos) << state;
   EXPECT_NE(state.find(R"({"name":"Oversampling","value":3.0})"), std::string::npos) << state;
   EXPECT_NE(state.find(R"({"name":"Less shrill","value":1.0})"), std::string::npos) << state;
+
+  // A text the plug-in does not give is refused with the ones it gives.
+  const ToolRun refused = Render("--set \"Mod Type=Extreme\" " + files);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.output.find(R"("Mod Type" takes 0 to 2 (or "Standard", "Ultra ", "Vaveza Zor"), not "Extreme")"),
+            std::string::npos)
+    << refused.output;
 }
 
 } // namespace

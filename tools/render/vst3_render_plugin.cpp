@@ -43,7 +43,7 @@ public:
     RenderParameter parameter{description.name, description.units, instance.PlainFromNormalized(hostIndex, 0.0),
                               instance.PlainFromNormalized(hostIndex, 1.0), {}};
     // Choices and switches answer to their texts too.
-    if (description.isList || description.stepCount == 1)
+    if (description.stepCount > 0 && (description.isList || description.stepCount == 1))
       for (int step = 0; step <= description.stepCount; ++step)
         parameter.itemTexts.push_back(
           instance.ValueText(hostIndex, static_cast<double>(step) / static_cast<double>(description.stepCount)));
