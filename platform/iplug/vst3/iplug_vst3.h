@@ -98,44 +98,44 @@ protected:
   void EndInformHostOfParamChangeFromPage(int paramIdx) override;
 
 private:
-  // Forwards a stand-in host's calls to the page bridge; counted as the object itself.
-  class PageBridgeAccess final : public IPageBridgeAccess
+  // Another interface of this object, kept apart from its own bases: queries and the
+  // reference count are the object's.
+  template <typename Interface>
+  class ForwardingInterface : public Interface
   {
   public:
-    explicit PageBridgeAccess(IPlugVST3& owner) : mOwner(owner) {}
+    explicit ForwardingInterface(IPlugVST3& owner) : mOwner(owner) {}
     Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override
     {
       return mOwner.queryInterface(interfaceId, obj);
     }
     Steinberg::uint32 addRef() override { return mOwner.addRef(); }
     Steinberg::uint32 release() override { return mOwner.release(); }
+
+  protected:
+    ~ForwardingInterface() = default;
+    IPlugVST3& mOwner;
+  };
+
+  // Forwards a stand-in host's calls to the page bridge.
+  class PageBridgeAccess final : public ForwardingInterface<IPageBridgeAccess>
+  {
+  public:
+    using ForwardingInterface::ForwardingInterface;
     void attachWebView(IWebView* view) override { mOwner.AttachWebView(view); }
     void webViewReady() override { mOwner.HandleWebViewReady(); }
     void pageLoaded() override { mOwner.HandlePageLoaded(); }
     void pageMessage(const char* json, Steinberg::uint32 size) override;
     void timerTick() override { mOwner.OnUserInterfaceTimerTick(); }
-
-  private:
-    IPlugVST3& mOwner;
   };
 
-  // Takes the name of the host's mixer channel as the track name; counted as the object
-  // itself.
-  class ChannelContextListener final : public Steinberg::Vst::ChannelContext::IInfoListener
+  // Takes the name of the host's mixer channel as the track name.
+  class ChannelContextListener final : public ForwardingInterface<Steinberg::Vst::ChannelContext::IInfoListener>
   {
   public:
-    explicit ChannelContextListener(IPlugVST3& owner) : mOwner(owner) {}
-    Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override
-    {
-      return mOwner.queryInterface(interfaceId, obj);
-    }
-    Steinberg::uint32 addRef() override { return mOwner.addRef(); }
-    Steinberg::uint32 release() override { return mOwner.release(); }
+    using ForwardingInterface::ForwardingInterface;
     // A context without a name leaves the name as it was. User-interface thread.
     Steinberg::tresult setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
-
-  private:
-    IPlugVST3& mOwner;
   };
 
   // The wrapper's own double buffers for one slice: inputs, then outputs for hosts that
