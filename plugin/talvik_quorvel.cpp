@@ -8,6 +8,7 @@ TalvikQuorvel::TalvikQuorvel(const iplug::InstanceInfo& info)
 {
   levelMeter.SetChannelCount(kMaxChannels);
   DefineParameters();
+  EditorInitCallback = [this] { LoadEditorPage(); };
   uiMode = ReadDarkPreference();
   // Last, so the factory slot holds every default.
   FillEmptyPresets(nullptr, 1);

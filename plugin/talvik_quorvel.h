@@ -69,6 +69,10 @@ public:
   std::vector<std::optional<double>> ReadStoredParameterValues(const iplug::IByteChunk& chunk) const override;
 #endif
 
+  // The editor's start procedure: decodes the stored page and loads it into the browser
+  // view as HTML text. User-interface thread.
+  void LoadEditorPage();
+
   // User presets: files "<name>.fxp" in the data folder; user-interface thread.
   // Rebuilds the list from the folder, creating the folder when it is missing.
   void ScanUserPresets();

@@ -15,9 +15,15 @@ IPlugBase::IPlugBase(const InstanceInfo&, const PluginConfiguration& config)
   mParams.reserve(static_cast<size_t>(std::max(config.parameterCount, 0)));
   for (int i = 0; i < config.parameterCount; ++i)
     mParams.push_back(std::make_unique<IParam>());
+  mGLibTimer = std::make_unique<GLibMainContextTimer>(kTimerPeriodMilliseconds, [this] { OnTimerTick(); });
 }
 
 IPlugBase::~IPlugBase() = default;
+
+void IPlugBase::OnTimerTick()
+{
+  OnUserInterfaceTimerTick();
+}
 
 IParam* IPlugBase::GetParam(int paramIdx)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/iplug/byte_chunk.h"
+#include "platform/iplug/glib_main_context_timer.h"
 #include "platform/iplug/iparam.h"
 #include "platform/iplug/iplug_processor.h"
 #include "platform/iplug/param_source.h"
@@ -85,6 +86,13 @@ public:
   std::string GetTrackName() const;
   void SetTrackName(const std::string& name);
 
+  // The user-interface timer's period.
+  static constexpr unsigned kTimerPeriodMilliseconds = 20;
+
+  // One tick of the user-interface timer, which runs from construction to destruction,
+  // window open or not: the editor delegate's tick. User-interface thread.
+  virtual void OnTimerTick();
+
 protected:
   // The page's value: stored, passed on to the host by the format wrapper, then the
   // parameter-change hooks with the page as source. User-interface thread.
@@ -99,6 +107,8 @@ private:
   int mCurrentPresetIdx = 0;
   mutable std::mutex mTrackNameMutex;
   std::string mTrackName;
+  // Ticks whenever the host's user-interface thread runs GLib's main context.
+  std::unique_ptr<GLibMainContextTimer> mGLibTimer;
 };
 
 } // namespace iplug

@@ -1,5 +1,8 @@
 #include "platform/iplug/page_base64.h"
 
+#include <array>
+#include <cstdint>
+
 namespace iplug
 {
 namespace
@@ -7,20 +10,18 @@ namespace
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int SextetOf(char c)
+constexpr uint8_t kNotInAlphabet = 0xFF;
+
+constexpr std::array<uint8_t, 256> MakeSextetTable()
 {
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A';
-  if (c >= 'a' && c <= 'z')
-    return c - 'a' + 26;
-  if (c >= '0' && c <= '9')
-    return c - '0' + 52;
-  if (c == '+')
-    return 62;
-  if (c == '/')
-    return 63;
-  return -1;
+  std::array<uint8_t, 256> table{};
+  table.fill(kNotInAlphabet);
+  for (uint8_t value = 0; value < 64; ++value)
+    table[static_cast<unsigned char>(kAlphabet[value])] = value;
+  return table;
 }
+
+constexpr std::array<uint8_t, 256> kSextetOf = MakeSextetTable();
 
 } // namespace
 
@@ -55,25 +56,32 @@ std::string EncodeBase64(const void* data, size_t size)
   return text;
 }
 
-std::vector<unsigned char> DecodePagePayload(std::string_view text)
+size_t DecodeBase64Into(std::string_view text, unsigned char* out, size_t capacity)
 {
-  std::vector<unsigned char> bytes(3 * text.size() / 4, 0);
   size_t written = 0;
   unsigned accumulator = 0;
   int bits = 0;
-  for (const char c : text)
+  for (size_t i = 0; i < text.size() && written < capacity; ++i)
   {
-    const int sextet = SextetOf(c);
-    if (sextet < 0 || written == bytes.size())
+    const uint8_t sextet = kSextetOf[static_cast<unsigned char>(text[i])];
+    if (sextet == kNotInAlphabet)
       break;
-    accumulator = ((accumulator << 6) | static_cast<unsigned>(sextet)) & 0xFFFFFF;
+    // Only the bits still to be moved out are kept.
+    accumulator = ((accumulator << 6) | sextet) & 0xFFFF;
     bits += 6;
     if (bits >= 8)
     {
       bits -= 8;
-      bytes[written++] = static_cast<unsigned char>((accumulator >> bits) & 0xFF);
+      out[written++] = static_cast<unsigned char>((accumulator >> bits) & 0xFF);
     }
   }
+  return written;
+}
+
+std::vector<unsigned char> DecodePagePayload(std::string_view text)
+{
+  std::vector<unsigned char> bytes(3 * text.size() / 4, 0);
+  DecodeBase64Into(text, bytes.data(), bytes.size());
   return bytes;
 }
 

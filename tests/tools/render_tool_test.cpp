@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,27 @@ TEST_F(RenderToolTest, CompensationLinesTheOversampledOutputUpWithTheInput)
   ASSERT_EQ(Render("--no-compensation --set \"Oversampling=1\" --set \"Dry / Wet=0\" " + files).exitCode, 0);
   const Audio raw = ReadWav(folder / "out.wav");
   EXPECT_EQ(raw.interleaved.size(), input.interleaved.size() + 5);
+}
+
+TEST_F(RenderToolTest, RendersWithoutADisplayAndLoadsNothingOfTheEditorsToolkit)
+{
+  WriteWav(folder / "in.wav", Sine(48000, 2, 0.5, 440));
+  // The dynamic loader names every library it starts.
+  const ToolRun run = Render(Quoted(folder / "in.wav") + " " + Quoted(folder / "out.wav"),
+                             "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files ");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> started;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("calling init:") != std::string::npos)
+      started.push_back(line);
+  const auto isStarted = [&](const std::string& library) {
+    return std::any_of(started.begin(), started.end(),
+                       [&](const std::string& line) { return line.find(library) != std::string::npos; });
+  };
+  EXPECT_TRUE(isStarted("TalvikQuorvel.so")) << run.output;
+  for (const char* library : {"TalvikQuorvelEditor.so", "libgtk-3", "libwebkit2gtk", "libglib-2.0"})
+    EXPECT_FALSE(isStarted(library)) << library;
 }
 
 TEST_F(RenderToolTest, RefusesWhatItCannotDo)

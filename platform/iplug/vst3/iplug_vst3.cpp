@@ -222,8 +222,19 @@ tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& 
 void IPlugVST3::ReportLatency(int samples)
 {
   IPlugProcessor::ReportLatency(samples);
-  if (IComponentHandler* handler = getComponentHandler())
-    handler->restartComponent(kLatencyChanged);
+  // Only the audio-side writer moves this value, so an exchange tells a change exactly.
+  if (mLatencyToReport.exchange(samples) != samples)
+    mLatencyRestartPending.store(true);
+}
+
+void IPlugVST3::OnTimerTick()
+{
+  if (mLatencyRestartPending.exchange(false))
+  {
+    if (IComponentHandler* handler = getComponentHandler())
+      handler->restartComponent(kLatencyChanged);
+  }
+  IPlugBase::OnTimerTick();
 }
 
 } // namespace iplug

@@ -67,9 +67,14 @@ public:
   Steinberg::tresult getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,
                                            Steinberg::Vst::ParamValue& valueNormalized) override;
 
-  // Thread of the caller: stores the latency and asks the host to restart the component
-  // with the latency-changed flag.
+  // Thread of the caller, the audio thread included; lock-free: stores the latency and,
+  // when it differs from what the host was last told, leaves a restart request with the
+  // latency-changed flag for the user-interface thread, where hosts expect it.
   void ReportLatency(int samples) override;
+
+  // The user-interface timer's tick: passes a waiting restart request to the host, then
+  // the framework's tick.
+  void OnTimerTick() override;
 
   // Whether the host's bypass is on; any thread, lock-free.
   bool IsHostBypassed() const { return mHostBypassed.load(); }
@@ -165,6 +170,10 @@ private:
   int mEditorWidth;
   int mEditorHeight;
   WorkingBuffers mWorking;
+  // The latency the host was last asked to take, and whether a request waits for the
+  // user-interface thread.
+  std::atomic<int> mLatencyToReport{0};
+  std::atomic<bool> mLatencyRestartPending{false};
 };
 
 } // namespace iplug

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/support/glib_loop.h"
 #include "tools/vst3_host/vst3_module_host.h"
 
 namespace
@@ -78,14 +79,18 @@ TEST_F(HostSupportInstanceTest, HostBypassPassesTheSignalAndTheStateCarriesIt)
   EXPECT_EQ(restored.GetState(), state);
 }
 
-TEST_F(HostSupportInstanceTest, ProcessingReportsLatencyThroughARestartRequest)
+TEST_F(HostSupportInstanceTest, ProcessingReportsLatencyThroughARestartRequestOnTheUserInterfaceLoop)
 {
   Vst3Instance instance(module, "Test Host");
   instance.StartProcessing(44100.0, 64, 1);
   ASSERT_TRUE(instance.SetParameter(instance.FindParameter("Oversampling"), instance.NormalizedFromPlain(9, 2.0)));
   const double last = ProcessConstant(instance, 0.1, 4);
   EXPECT_TRUE(std::isfinite(last));
-  EXPECT_GE(instance.LatencyRestartRequests(), 1);
+  // Never from inside the process call: the request waits for the user-interface loop.
+  EXPECT_EQ(instance.LatencyRestartRequests(), 0);
+  EXPECT_TRUE(talvik::testing::RunMainLoopUntil([&] { return instance.LatencyRestartRequests() > 0; }));
+  talvik::testing::RunMainLoopFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(instance.LatencyRestartRequests(), 1);
   EXPECT_EQ(instance.LatencySamples(), 5);
   EXPECT_FALSE(instance.Process(nullptr, nullptr, 65));  // longer than the largest block
 }

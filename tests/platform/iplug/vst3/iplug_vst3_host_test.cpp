@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/vst3_sdk/memory_stream.h"
@@ -267,15 +268,29 @@ TEST_F(WrapperHostTest, ValuesAndTheirTextsConvertBothWays)
   EXPECT_EQ(controller.getParamStringByValue(77, 0.5, text), kInvalidArgument);
 }
 
-TEST_F(WrapperHostTest, ALatencyReportAsksTheHostToRestartEveryTime)
+TEST_F(WrapperHostTest, AChangedLatencyReachesTheHostOnTheUserInterfaceTick)
 {
-  plugin.ReportLatency(5);
-  plugin.ReportLatency(5);
+  // Reported from a block on the audio thread; the host hears of it only on the tick.
+  std::thread([&] { plugin.ReportLatency(5); }).join();
   EXPECT_EQ(hosted.processor()->getLatencySamples(), 5u);
-  EXPECT_EQ(hosted.handler.restartFlags, (std::vector<int32>{kLatencyChanged, kLatencyChanged}));
+  EXPECT_TRUE(hosted.handler.restartFlags.empty());
+  plugin.OnTimerTick();
+  EXPECT_EQ(hosted.handler.restartFlags, (std::vector<int32>{kLatencyChanged}));
+
+  // The same value again, or two changes between ticks, ask once at most.
+  plugin.ReportLatency(5);
+  plugin.OnTimerTick();
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 1u);
+  plugin.ReportLatency(9);
+  plugin.ReportLatency(11);
+  plugin.OnTimerTick();
+  plugin.OnTimerTick();
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 2u);
+  EXPECT_EQ(hosted.processor()->getLatencySamples(), 11u);
 
   hosted.controller()->setComponentHandler(nullptr);
   plugin.ReportLatency(0);
+  plugin.OnTimerTick();
   EXPECT_EQ(hosted.processor()->getLatencySamples(), 0u);
   EXPECT_EQ(hosted.handler.restartFlags.size(), 2u);
 }

@@ -1,0 +1,315 @@
+// The plug-in's editor in a real WebKit view on the test's own display, as a host opens it.
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/iplug/editor_window.h"
+#include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
+#include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
+#include "plugin/parameter_index.h"
+#include "tests/plugin/recording_plugin.h"
+#include "tests/support/glib_loop.h"
+#include "tests/support/recording_web_view.h"
+#include "tests/support/x11_host_window.h"
+
+extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using talvik::testing::RunMainLoopFor;
+using talvik::testing::RunMainLoopUntil;
+
+// A call text as the page receives it: [name, arguments...].
+json ParseCallText(const std::string& text)
+{
+  json call = json::array({text.substr(0, text.find('('))});
+  const std::string arguments = text.substr(text.find('(') + 1, text.rfind(')') - text.find('(') - 1);
+  size_t at = 0;
+  while (at < arguments.size())
+  {
+    if (arguments[at] == '"')
+    {
+      const size_t end = arguments.find('"', at + 1);
+      call.push_back(arguments.substr(at + 1, end - at - 1));
+      at = arguments.find(',', end);
+    }
+    else
+    {
+      const size_t end = arguments.find(',', at);
+      call.push_back(std::stod(arguments.substr(at, end - at)));
+      at = end;
+    }
+    at = at == std::string::npos ? arguments.size() : at + 2;
+  }
+  return call;
+}
+
+// A page call as the stored page recorded it: [name, arguments...].
+json RecordedCall(const json& record)
+{
+  json call = json::array({record["call"]});
+  for (const json& argument : record["args"])
+    call.push_back(argument);
+  return call;
+}
+
+bool SameCall(const json& a, const json& b)
+{
+  if (a.size() != b.size() || a[0] != b[0])
+    return false;
+  for (size_t i = 1; i < a.size(); ++i)
+  {
+    if (a[i].is_number() && b[i].is_number() ? std::fabs(a[i].get<double>() - b[i].get<double>()) > 5e-7 : a[i] != b[i])
+      return false;
+  }
+  return true;
+}
+
+bool IsMeterCall(const json& call)
+{
+  return call[0] == "SCVFD" && call[1] == 1;
+}
+
+class EditorWindowTest : public ::testing::Test
+{
+protected:
+  static constexpr int kSize = 600;
+
+  void SetUp() override { ASSERT_TRUE(iplug::InitialiseGtkForX11()) << "needs an X11 display"; }
+
+  // Opens the window as a host does and waits for the page and what follows its load.
+  std::unique_ptr<iplug::EditorWindow> Open(talvik::testing::X11HostWindow& host)
+  {
+    auto window = std::make_unique<iplug::EditorWindow>(plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+    EXPECT_TRUE(window->AttachToX11Window(host.ParentWindow()));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Received().size() >= ExpectedSequence().size(); }));
+    return window;
+  }
+
+  iplug::WebKitGtkWebView& View() { return dynamic_cast<iplug::WebKitGtkWebView&>(*plugin.GetWebView()); }
+
+  json Evaluate(const std::string& expression)
+  {
+    if (!plugin.GetWebView() || plugin.GetWebView()->IsLoadingPage())
+      return nullptr;
+    bool done = false;
+    json result;
+    View().EvaluateWithResult(expression, [&](bool ok, std::string text) {
+      done = true;
+      if (ok)
+        result = json::parse(text);
+    });
+    EXPECT_TRUE(RunMainLoopUntil([&] { return done; }));
+    return result;
+  }
+
+  // Every call the page has received since it loaded.
+  std::vector<json> Received()
+  {
+    std::vector<json> calls;
+    const json records = Evaluate("typeof received === 'undefined' ? [] : received");
+    if (records.is_array())
+      for (const json& record : records)
+        calls.push_back(RecordedCall(record));
+    return calls;
+  }
+
+  // What the delegate sends after a page load, recorded on a view of our own.
+  std::vector<json> ExpectedSequence()
+  {
+    talvik::testing::RecordingWebView recorder;
+    iplug::IWebView* real = plugin.GetWebView();
+    plugin.AttachWebView(&recorder);
+    plugin.HandlePageLoaded();
+    plugin.AttachWebView(real);
+    std::vector<json> calls;
+    for (const std::string& script : recorder.scripts)
+      calls.push_back(ParseCallText(script));
+    return calls;
+  }
+
+  talvik::testing::HostedPlugin plugin;
+};
+
+TEST_F(EditorWindowTest, TheLoadedPageReceivesTheWholeSequenceInOrder)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  const std::vector<json> expected = ExpectedSequence();
+  ASSERT_GE(expected.size(), static_cast<size_t>(kParameterCount));
+
+  std::vector<json> received;
+  for (const json& call : Received())
+    if (!IsMeterCall(call))
+      received.push_back(call);
+  ASSERT_EQ(received.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_TRUE(SameCall(received[i], expected[i])) << i << ": " << received[i] << " but " << expected[i];
+  // The descriptions come first, one per parameter in index order.
+  for (int i = 0; i < kParameterCount; ++i)
+  {
+    EXPECT_EQ(received[static_cast<size_t>(i)][0], "SCMFD");
+    EXPECT_EQ(received[static_cast<size_t>(i)][1], i);
+    EXPECT_EQ(received[static_cast<size_t>(i)][2], -1);
+  }
+}
+
+TEST_F(EditorWindowTest, APostedMessageReachesThePlugInAndChangesTheParameter)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  plugin.GetWebView()->EvaluateJavaScript("IPlugSendMsg({msg: 'SPVFUI', paramIdx: 3, value: 0.25})");
+  EXPECT_TRUE(RunMainLoopUntil([&] { return plugin.GetParam(kParamDist)->GetNormalized() == 0.25; }));
+}
+
+TEST_F(EditorWindowTest, CallsWhileThePageLoadsAreNotEvaluated)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  iplug::EditorWindow window(plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+  ASSERT_TRUE(window.AttachToX11Window(host.ParentWindow()));
+  ASSERT_TRUE(plugin.GetWebView()->IsLoadingPage());
+  plugin.SendControlValueToPage(5, 0.75);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return Received().size() >= static_cast<size_t>(kParameterCount); }));
+  for (const json& call : Received())
+    EXPECT_FALSE(call[0] == "SCVFD" && call[1] == 5) << call;
+}
+
+TEST_F(EditorWindowTest, MeterCallsArriveAboutEveryTwentyMillisecondsWhileAudioRuns)
+{
+  constexpr double kRate = 48000.0;
+  constexpr int kFrames = 256;
+  plugin.SetSampleRate(kRate);
+  plugin.SetBlockSize(kFrames);
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+
+  std::atomic<bool> running{true};
+  std::thread audio([&] {
+    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    double* inputs[] = {left.data(), right.data()};
+    double* outputs[] = {outLeft.data(), outRight.data()};
+    double phase = 0.0;
+    while (running)
+    {
+      for (int i = 0; i < kFrames; ++i, phase += 2.0 * std::numbers::pi * 220.0 / kRate)
+        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.5 * std::sin(phase);
+      plugin.ProcessBlock(inputs, outputs, kFrames);
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * kFrames / kRate)));
+    }
+  });
+  Evaluate("received = []");
+  RunMainLoopFor(1000ms);
+  running = false;
+  audio.join();
+
+  std::vector<double> levels;
+  for (const json& call : Received())
+    if (IsMeterCall(call))
+      levels.push_back(call[2].get<double>());
+  // 50 in a second; a busy machine delays some ticks and never adds any.
+  EXPECT_GE(levels.size(), 30u);
+  EXPECT_LE(levels.size(), 52u);
+  ASSERT_FALSE(levels.empty());
+  EXPECT_GT(levels.back(), -60.0) << "the meter follows the audio";
+}
+
+TEST_F(EditorWindowTest, EveryOpeningLoadsAFreshPageAndSendsTheSequenceAgain)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  const size_t expected = ExpectedSequence().size();
+  for (int opening = 0; opening < 2; ++opening)
+  {
+    auto window = Open(host);
+    std::vector<json> received;
+    for (const json& call : Received())
+      if (!IsMeterCall(call))
+        received.push_back(call);
+    EXPECT_EQ(received.size(), expected) << "opening " << opening;
+    window.reset();
+    EXPECT_EQ(plugin.GetWebView(), nullptr);
+    RunMainLoopFor(50ms);
+  }
+}
+
+// Resident memory of this process in kilobytes.
+long ResidentKilobytes()
+{
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemorySettled)
+{
+  constexpr int kCycles = 50;
+  constexpr int kFrames = 128;
+  plugin.SetSampleRate(48000.0);
+  plugin.SetBlockSize(kFrames);
+  talvik::testing::X11HostWindow host(kSize, kSize);
+
+  std::atomic<bool> running{true};
+  std::thread audio([&] {
+    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    double* inputs[] = {left.data(), right.data()};
+    double* outputs[] = {outLeft.data(), outRight.data()};
+    double phase = 0.0;
+    while (running)
+    {
+      for (int i = 0; i < kFrames; ++i, phase += 0.03)
+        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.5 * std::sin(phase);
+      plugin.ProcessBlock(inputs, outputs, kFrames);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+
+  long settledAt = 0;
+  int messagesSeen = 0;
+  for (int cycle = 0; cycle < kCycles; ++cycle)
+  {
+    auto window = Open(host);
+    // The page moves "Tone" all the time while the window is open.
+    plugin.GetWebView()->EvaluateJavaScript(
+      "var step = 0; setInterval(function () { step = (step + 1) % 100;"
+      " IPlugSendMsg({msg: 'SPVFUI', paramIdx: 1, value: step / 100}); }, 5);");
+    const double before = plugin.GetParam(kParamTone)->Value();
+    if (RunMainLoopUntil([&] { return plugin.GetParam(kParamTone)->Value() != before; }, std::chrono::seconds(5)))
+      ++messagesSeen;
+    RunMainLoopFor(100ms);
+    window.reset();
+    RunMainLoopFor(20ms);
+    if (cycle == 9)
+      settledAt = ResidentKilobytes();
+  }
+  running = false;
+  audio.join();
+  RunMainLoopFor(200ms);
+
+  const long growth = ResidentKilobytes() - settledAt;
+  const double perCycle = static_cast<double>(growth) / (kCycles - 10);
+  std::printf("Resident memory after 10 openings %ld kB, after %d: growth %.1f kB per opening\n", settledAt, kCycles,
+              perCycle);
+  EXPECT_EQ(messagesSeen, kCycles);
+  EXPECT_EQ(plugin.GetWebView(), nullptr);
+  EXPECT_LT(perCycle, 256.0) << "every opening keeps memory it should give back";
+}
+
+} // namespace
