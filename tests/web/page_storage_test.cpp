@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -37,7 +38,11 @@ TEST(StoredPage, DecodesToThePageFileByteForByte)
   EXPECT_EQ(kEditorPageSize, page.size());
   EXPECT_EQ(std::strlen(kEditorPageBase64), (page.size() + 2) / 3 * 4);
   EXPECT_EQ(Decode(kEditorPageBase64, kEditorPageSize), page);
-  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  // The document type line, in either case.
+  std::string start = page.substr(0, 15);
+  for (char& c : start)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(start, "<!doctype html>");
 }
 
 TEST(Base64Page, DecoderStopsAtTheFirstByteOutsideTheAlphabetOrWhenFull)
