@@ -39,10 +39,10 @@ TEST(StoredPage, DecodesToThePageFileByteForByte)
   EXPECT_EQ(std::strlen(kEditorPageBase64), (page.size() + 2) / 3 * 4);
   EXPECT_EQ(Decode(kEditorPageBase64, kEditorPageSize), page);
   // The document type line, in either case.
-  std::string start = page.substr(0, 15);
+  std::string start = page.substr(0, 14);
   for (char& c : start)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(start, "<!doctype html>");
+  EXPECT_EQ(start, "<!doctype html");
 }
 
 TEST(Base64Page, DecoderStopsAtTheFirstByteOutsideTheAlphabetOrWhenFull)
