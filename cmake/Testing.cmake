@@ -16,6 +16,11 @@ function(talvik_add_test name)
     # Full stacks, so the toolkit's own lasting allocations are told from ours.
     set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/toolkit_leaks.supp:fast_unwind_on_malloc=0:print_suppressions=0")
   endif()
+  # Browser views start helper processes of their own; one display program at a time.
+  set(lock "")
+  if(ARG_DISPLAY)
+    set(lock "virtual_display")
+  endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}")
+    PROPERTIES ENVIRONMENT "${environment}" RESOURCE_LOCK "${lock}")
 endfunction()
