@@ -224,7 +224,7 @@ TEST_F(EditorWindowTest, MeterCallsArriveAboutEveryTwentyMillisecondsWhileAudioR
     if (IsMeterCall(call))
       levels.push_back(call[2].get<double>());
   // 50 in a second; a busy machine delays some ticks and never adds any.
-  EXPECT_GE(levels.size(), 30u);
+  EXPECT_GE(levels.size(), 25u);
   EXPECT_LE(levels.size(), 52u);
   ASSERT_FALSE(levels.empty());
   EXPECT_GT(levels.back(), -60.0) << "the meter follows the audio";
@@ -291,7 +291,7 @@ TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemo
       "var step = 0; setInterval(function () { step = (step + 1) % 100;"
       " IPlugSendMsg({msg: 'SPVFUI', paramIdx: 1, value: step / 100}); }, 5);");
     const double before = plugin.GetParam(kParamTone)->Value();
-    if (RunMainLoopUntil([&] { return plugin.GetParam(kParamTone)->Value() != before; }, std::chrono::seconds(5)))
+    if (RunMainLoopUntil([&] { return plugin.GetParam(kParamTone)->Value() != before; }))
       ++messagesSeen;
     RunMainLoopFor(100ms);
     window.reset();

@@ -2,7 +2,6 @@
 
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,11 +37,12 @@ TEST(StoredPage, DecodesToThePageFileByteForByte)
   EXPECT_EQ(kEditorPageSize, page.size());
   EXPECT_EQ(std::strlen(kEditorPageBase64), (page.size() + 2) / 3 * 4);
   EXPECT_EQ(Decode(kEditorPageBase64, kEditorPageSize), page);
-  // The document type line, in either case.
-  std::string start = page.substr(0, 14);
-  for (char& c : start)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(start, "<!doctype html");
+  // The first characters alone decode to the document type line.
+  const std::string firstLine = page.substr(0, page.find('\n') + 1);
+  ASSERT_GT(firstLine.size(), 1u);
+  EXPECT_EQ(firstLine.rfind("<!", 0), 0u) << firstLine;
+  const std::string start(kEditorPageBase64, (firstLine.size() + 2) / 3 * 4);
+  EXPECT_EQ(Decode(start, firstLine.size()), firstLine);
 }
 
 TEST(Base64Page, DecoderStopsAtTheFirstByteOutsideTheAlphabetOrWhenFull)

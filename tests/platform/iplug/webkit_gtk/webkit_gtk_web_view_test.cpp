@@ -120,7 +120,7 @@ TEST_F(WebKitGtkWebViewTest, AFailedLoadReportsNothing)
 {
   Load("<!DOCTYPE html><html><body></body></html>");
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view->Widget()), "file:///nonexistent/talvik/page.html");
-  RunMainLoopUntil([&] { return !view->IsLoadingPage(); }, std::chrono::seconds(10));
+  EXPECT_TRUE(RunMainLoopUntil([&] { return !view->IsLoadingPage(); }));
   RunMainLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(events.loads, 1);
 }
