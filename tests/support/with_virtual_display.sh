@@ -17,6 +17,8 @@ done
 [[ -s $number_file ]] || { echo "with_virtual_display: Xvfb gave no display" >&2; exit 1; }
 
 export DISPLAY=":$(tr -d '\n' <"$number_file")"
+# The toolkit's own threads are not ThreadSanitizer's to judge.
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$(dirname "$(readlink -f "$0")")/toolkit_races.supp"
 # Not exec: the trap stops the server when the command ends.
 status=0
 "$@" || status=$?
