@@ -40,6 +40,7 @@ void EditorWindow::SetSize(int width, int height)
 
 void EditorWindow::OnPageLoaded()
 {
+  ++mPageLoads;
   mDelegate.HandlePageLoaded();
 }
 

@@ -26,6 +26,8 @@ public:
   bool AttachToX11Window(unsigned long parentWindow);
   void SetSize(int width, int height);
   bool IsAttached() const { return mAttached; }
+  // Completed page loads in this window.
+  int PageLoads() const { return mPageLoads; }
 
 private:
   void OnPageLoaded() override;
@@ -34,6 +36,7 @@ private:
   WebViewEditorDelegate& mDelegate;
   std::unique_ptr<IEmbeddedEditor> mEditor;
   bool mAttached = false;
+  int mPageLoads = 0;
 };
 
 // The editor library's creation function, from the library installed next to this module;

@@ -15,7 +15,18 @@ IPlugBase::IPlugBase(const InstanceInfo&, const PluginConfiguration& config)
   mParams.reserve(static_cast<size_t>(std::max(config.parameterCount, 0)));
   for (int i = 0; i < config.parameterCount; ++i)
     mParams.push_back(std::make_unique<IParam>());
-  mGLibTimer = std::make_unique<GLibMainContextTimer>(kTimerPeriodMilliseconds, [this] { OnTimerTick(); });
+  StartOwnTimer();
+}
+
+void IPlugBase::StartOwnTimer()
+{
+  if (!mGLibTimer)
+    mGLibTimer = std::make_unique<GLibMainContextTimer>(kTimerPeriodMilliseconds, [this] { OnTimerTick(); });
+}
+
+void IPlugBase::StopOwnTimer()
+{
+  mGLibTimer.reset();
 }
 
 IPlugBase::~IPlugBase() = default;

@@ -94,6 +94,10 @@ public:
   virtual void OnTimerTick();
 
 protected:
+  // The timer on GLib's main context; a format wrapper stops it while a host's run loop
+  // drives the ticks. User-interface thread.
+  void StartOwnTimer();
+  void StopOwnTimer();
   // The page's value: stored, passed on to the host by the format wrapper, then the
   // parameter-change hooks with the page as source. User-interface thread.
   void SetParameterFromPage(int paramIdx, double normalizedValue) override;

@@ -223,6 +223,7 @@ TEST_F(EditorWindowTest, MeterCallsArriveAboutEveryTwentyMillisecondsWhileAudioR
   for (const json& call : Received())
     if (IsMeterCall(call))
       levels.push_back(call[2].get<double>());
+  std::printf("Meter calls in one second of audio: %zu\n", levels.size());
   // 50 in a second; a busy machine delays some ticks and never adds any.
   EXPECT_GE(levels.size(), 25u);
   EXPECT_LE(levels.size(), 52u);

@@ -1,16 +1,21 @@
 // talvik-vst3-host: loads a VST 3 module as a host does, lists what its factory offers,
 // makes an instance, processes a few blocks of a sine and carries its state into a
-// second instance; or shows the calls its page would receive.
+// second instance; or shows the calls its page would receive; or opens the plug-in
+// window.
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/vst3_sdk/fuid.h"
 #include "platform/vst3_sdk/utf16_text.h"
+#include "tools/vst3_host/editor_session.h"
 #include "tools/vst3_host/page_calls.h"
 #include "tools/vst3_host/vst3_module_host.h"
 
@@ -31,6 +36,8 @@ struct Options
   int blocks = 16;
   bool pageCalls = false;
   std::string pageMessages;
+  bool editor = false;
+  talvik::vst3host::EditorSessionOptions editorSession;
 };
 
 void PrintUsage()
@@ -39,10 +46,17 @@ void PrintUsage()
                "usage: talvik-vst3-host [--host NAME] [--rate HZ] [--block FRAMES] [--channels 1|2]\n"
                "                        [--blocks COUNT] MODULE\n"
                "       talvik-vst3-host --page-calls [--page-messages FILE] MODULE\n"
+               "       talvik-vst3-host --editor [--input AUDIO] [--snapshot PNG] [--script FILE]\n"
+               "                        [--rate HZ] [--block FRAMES] [--channels 1|2] MODULE\n"
                "MODULE is a NAME.vst3 bundle or the module binary itself. --page-calls prints every\n"
                "call the page would receive after loading, then for each line of FILE, a page\n"
                "message as JSON text, what follows it and a timer tick; what the page tells the\n"
-               "host is printed in between on lines starting with \"host: \".\n");
+               "host is printed in between on lines starting with \"host: \".\n"
+               "--editor opens the plug-in window on the X11 display and plays AUDIO (a 220 Hz tone\n"
+               "without it) in a loop; --snapshot writes the window once its page has loaded and\n"
+               "quits; --script runs the window actions of FILE (wait MS, wait-page, wait-size W H,\n"
+               "snapshot PNG, open, close, resize W H, page SCRIPT, quit). Without either it runs\n"
+               "until the window is closed.\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -65,12 +79,25 @@ bool ParseOptions(int argc, char** argv, Options& options)
       options.pageCalls = true;
     else if (argument == "--page-messages" && hasValue)
       options.pageMessages = argv[++i];
+    else if (argument == "--editor")
+      options.editor = true;
+    else if (argument == "--input" && hasValue)
+      options.editorSession.inputFile = argv[++i];
+    else if (argument == "--snapshot" && hasValue)
+      options.editorSession.snapshotFile = argv[++i];
+    else if (argument == "--script" && hasValue)
+      options.editorSession.scriptFile = argv[++i];
     else if (!argument.empty() && argument[0] != '-' && options.module.empty())
       options.module = argument;
     else
       return false;
   }
   if (!options.pageMessages.empty() && !options.pageCalls)
+    return false;
+  const auto& session = options.editorSession;
+  if (!options.editor && (!session.inputFile.empty() || !session.snapshotFile.empty() || !session.scriptFile.empty()))
+    return false;
+  if (options.editor && (options.pageCalls || (options.channels != 1 && options.channels != 2)))
     return false;
   return !options.module.empty() && options.sampleRate > 0.0 && options.blockSize > 0 && options.blocks > 0;
 }
@@ -153,8 +180,35 @@ double ProcessSine(Vst3Instance& instance, const Options& options)
   return peak;
 }
 
+// The editor mode's library, next to this program. It brings the toolkit, so only this
+// mode loads it, and before the module: the plug-in's timer finds GLib when it is made.
+talvik::vst3host::RunEditorSessionFunction LoadEditorSession()
+{
+  const std::filesystem::path path =
+    std::filesystem::read_symlink("/proc/self/exe").parent_path() / "talvik-vst3-host-editor.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    throw std::runtime_error(std::string("no editor mode: ") + dlerror());
+  const auto run = reinterpret_cast<talvik::vst3host::RunEditorSessionFunction>(
+    dlsym(library, talvik::vst3host::kRunEditorSessionSymbol));
+  if (!run)
+    throw std::runtime_error("no editor mode in " + path.string());
+  return run;
+}
+
 int Run(const Options& options)
 {
+  if (options.editor)
+  {
+    const auto runEditorSession = LoadEditorSession();
+    const Vst3Module module(options.module);
+    Vst3Instance instance(module, options.hostName);
+    auto session = options.editorSession;
+    session.sampleRate = options.sampleRate;
+    session.blockSize = options.blockSize;
+    session.channels = options.channels;
+    return runEditorSession(instance, session);
+  }
   const Vst3Module module(options.module);
   if (options.pageCalls)
   {

@@ -83,6 +83,8 @@ public:
 
   // The component, for the interfaces a host asks it for.
   Steinberg::Vst::IComponent* Component() const { return mComponent.get(); }
+  // The edit controller, for the plug-in window; host main thread.
+  Steinberg::Vst::IEditController* Controller() const { return mController.get(); }
 
   const std::vector<ParameterDescription>& Parameters() const { return mParameters; }
   // The index of the parameter of that exact name, or -1.

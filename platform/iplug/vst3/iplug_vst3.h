@@ -7,10 +7,13 @@
 #include "platform/iplug/vst3/channel_io.h"
 #include "platform/iplug/vst3/page_bridge_access.h"
 #include "platform/vst3_sdk/iinfo_listener.h"
+#include "platform/vst3_sdk/linux_run_loop.h"
 #include "platform/vst3_sdk/single_component_effect.h"
 
 namespace iplug
 {
+
+class IPlugVST3View;
 
 // The VST 3 format base: one object is the host's component, audio processor and edit
 // controller. Parameter i is the host's parameter ID i; the wrapper adds a bypass
@@ -86,6 +89,11 @@ public:
   // The editor's size as the page last asked for it; user-interface thread.
   int GetEditorWidth() const { return mEditorWidth; }
   int GetEditorHeight() const { return mEditorHeight; }
+
+  // The plug-in window for the name "editor" when the configuration has an editor, with
+  // one reference; null otherwise and while another view of this object exists.
+  // User-interface thread.
+  Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
 
 protected:
   // The component state: the plug-in's state chunk, then the bypass flag as a 4-byte
@@ -174,6 +182,33 @@ private:
   // user-interface thread.
   std::atomic<int> mLatencyToReport{0};
   std::atomic<bool> mLatencyRestartPending{false};
+
+  // The plug-in window; user-interface thread.
+  friend class IPlugVST3View;
+  // The user-interface timer's handler on a host's run loop.
+  class RunLoopTimer final : public Steinberg::Linux::ITimerHandler
+  {
+  public:
+    explicit RunLoopTimer(IPlugVST3& owner) : mOwner(owner) {}
+    Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override;
+    // Part of the plug-in object, which takes it off the run loop before it goes.
+    Steinberg::uint32 addRef() override { return 1; }
+    Steinberg::uint32 release() override { return 1; }
+    void onTimer() override { mOwner.OnTimerTick(); }
+
+  private:
+    IPlugVST3& mOwner;
+  };
+  void ViewDestroyed(IPlugVST3View* view);
+  void SetEditorSize(int width, int height);
+  // The timer ticks on the run loop the view's frame offers, else on GLib's main context.
+  void TickOnRunLoopOf(Steinberg::IPlugFrame* frame);
+  void LeaveHostRunLoop();
+
+  IPlugVST3View* mView = nullptr;
+  RunLoopTimer mRunLoopTimer{*this};
+  // The run loop the timer is on, held with a reference.
+  Steinberg::Linux::IRunLoop* mHostRunLoop = nullptr;
 };
 
 } // namespace iplug

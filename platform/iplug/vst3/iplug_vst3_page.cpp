@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/iplug/vst3/iplug_vst3.h"
+#include "platform/iplug/vst3/iplug_vst3_view.h"
 #include "platform/vst3_sdk/utf16_text.h"
 
 namespace iplug
@@ -39,6 +40,8 @@ void IPlugVST3::EditorResizeFromPage(int width, int height)
 {
   mEditorWidth = width;
   mEditorHeight = height;
+  if (mView)
+    mView->ResizeFromPage(width, height);
 }
 
 void IPlugVST3::InformHostOfParameterChangeFromPage(int paramIdx, double normalizedValue)
