@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libsndfile1-dev pkg-config
   nodejs chromium
   ardour
-  libwebkit2gtk-4.1-dev xvfb xauth
+  libwebkit2gtk-4.1-dev xvfb xauth libxtst-dev
 )
 # Node.js from Debian comes without npm; other builds of it carry their own.
 if ! command -v npm >/dev/null; then packages+=(npm); fi

@@ -1,0 +1,501 @@
+// The product's page in the Linux editor's real WebKit view with the real plug-in, on the
+// test's own display, driven through the X server's test extension as a person's mouse
+// and keyboard would drive it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/iplug/editor_window.h"
+#include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
+#include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
+#include "web/editor_page.h"
+#include "plugin/parameter_index.h"
+#include "tests/plugin/recording_plugin.h"
+#include "tests/support/glib_loop.h"
+#include "tests/support/x11_host_window.h"
+
+extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using talvik::testing::RunMainLoopFor;
+using talvik::testing::RunMainLoopUntil;
+
+constexpr int kSize = 600;
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+// Pointer and keys through the X server: the view receives what a real mouse sends.
+class XTestInput
+{
+public:
+  void MoveTo(int x, int y) { Send([&] { XTestFakeMotionEvent(Connection(), -1, x, y, CurrentTime); }); }
+  void Press(unsigned button = 1) { Send([&] { XTestFakeButtonEvent(Connection(), button, True, CurrentTime); }); }
+  void Release(unsigned button = 1) { Send([&] { XTestFakeButtonEvent(Connection(), button, False, CurrentTime); }); }
+
+  void Click(int x, int y)
+  {
+    MoveTo(x, y);
+    Press();
+    Release();
+  }
+
+  void Tap(KeySym key)
+  {
+    const KeyCode code = XKeysymToKeycode(Connection(), key);
+    Send([&] { XTestFakeKeyEvent(Connection(), code, True, CurrentTime); });
+    Send([&] { XTestFakeKeyEvent(Connection(), code, False, CurrentTime); });
+  }
+
+  // Letters, digits and blanks; capitals with Shift held, as typed.
+  void Type(const std::string& text)
+  {
+    const KeyCode shift = XKeysymToKeycode(Connection(), XK_Shift_L);
+    for (const char c : text)
+    {
+      const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;
+      if (capital)
+        Send([&] { XTestFakeKeyEvent(Connection(), shift, True, CurrentTime); });
+      Tap(c == ' ' ? XK_space : static_cast<KeySym>(std::tolower(static_cast<unsigned char>(c))));
+      if (capital)
+        Send([&] { XTestFakeKeyEvent(Connection(), shift, False, CurrentTime); });
+    }
+  }
+
+  // A drag in small moves, as a hand makes it.
+  void Drag(int fromX, int fromY, int toX, int toY, int moves = 10)
+  {
+    MoveTo(fromX, fromY);
+    Press();
+    for (int k = 1; k <= moves; ++k)
+      MoveTo(fromX + (toX - fromX) * k / moves, fromY + (toY - fromY) * k / moves);
+    Release();
+  }
+
+private:
+  template <typename Action> void Send(Action action)
+  {
+    action();
+    XFlush(Connection());
+    // The view hands input to its web process; let both sides take it.
+    RunMainLoopFor(20ms);
+  }
+
+  // GTK's own connection, open once GTK is initialised.
+  static Display* Connection() { return gdk_x11_get_default_xdisplay(); }
+};
+
+struct ScreenPoint
+{
+  int x;
+  int y;
+};
+
+// The plug-in's data folder inside the data home that the test program works in.
+std::filesystem::path PluginDataFolder()
+{
+  const char* home = std::getenv("XDG_DATA_HOME");
+  return std::filesystem::path(home ? home : "") / "TalvikQuorvel";
+}
+
+class PageInWebKitTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(iplug::InitialiseGtkForX11()) << "needs an X11 display";
+    plugin = std::make_unique<talvik::testing::HostedPlugin>();
+    plugin->SetSampleRate(kRate);
+    plugin->SetBlockSize(kBlock);
+    plugin->SetConnectedChannels(iplug::IPlugProcessor::ERoute::kInput, 2);
+    plugin->SetConnectedChannels(iplug::IPlugProcessor::ERoute::kOutput, 2);
+    plugin->ReconfigureProcessing();
+  }
+
+  // Opens the window as a host does; the page has everything once the preset list that
+  // ends the sequence after its load is shown.
+  std::unique_ptr<iplug::EditorWindow> Open(talvik::testing::X11HostWindow& host)
+  {
+    auto window = std::make_unique<iplug::EditorWindow>(*plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+    EXPECT_TRUE(window->AttachToX11Window(host.ParentWindow()));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.getElementById('presets').options.length") > 0; }));
+    return window;
+  }
+
+  iplug::WebKitGtkWebView& View() { return dynamic_cast<iplug::WebKitGtkWebView&>(*plugin->GetWebView()); }
+
+  json Evaluate(const std::string& expression)
+  {
+    if (!plugin->GetWebView() || plugin->GetWebView()->IsLoadingPage())
+      return nullptr;
+    bool done = false;
+    json result;
+    View().EvaluateWithResult(expression, [&](bool ok, std::string text) {
+      done = true;
+      if (ok)
+        result = json::parse(text, nullptr, false);
+    });
+    EXPECT_TRUE(RunMainLoopUntil([&] { return done; }));
+    return result;
+  }
+
+  // Where the page's top left corner is on the screen.
+  ScreenPoint ViewOrigin()
+  {
+    GtkWidget* widget = View().Widget();
+    ScreenPoint origin{0, 0};
+    gdk_window_get_origin(gtk_widget_get_window(widget), &origin.x, &origin.y);
+    if (!gtk_widget_get_has_window(widget))
+    {
+      GtkAllocation allocation;
+      gtk_widget_get_allocation(widget, &allocation);
+      origin.x += allocation.x;
+      origin.y += allocation.y;
+    }
+    return origin;
+  }
+
+  // Keys go where the X server's input focus is; a host's window would have it while the
+  // user types, and no window manager here gives it.
+  void FocusView()
+  {
+    GtkWidget* view = View().Widget();
+    GdkWindow* toplevel = gtk_widget_get_window(gtk_widget_get_toplevel(view));
+    XSetInputFocus(gdk_x11_get_default_xdisplay(), gdk_x11_window_get_xid(toplevel), RevertToParent, CurrentTime);
+    gtk_widget_grab_focus(view);
+    RunMainLoopFor(50ms);
+  }
+
+  // The centre of a page element on the screen.
+  ScreenPoint ScreenCentreOf(const std::string& selector)
+  {
+    const json rect = Evaluate("(() => { const r = document.querySelector('" + selector +
+                               "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+    EXPECT_TRUE(rect.is_array()) << selector;
+    const ScreenPoint origin = ViewOrigin();
+    return {origin.x + static_cast<int>(std::lround(rect[0].get<double>())),
+            origin.y + static_cast<int>(std::lround(rect[1].get<double>()))};
+  }
+
+  // Clicks an element and waits for Bootstrap to report the dialog it opens shown, at the
+  // end of its fade.
+  void OpenDialog(const std::string& opener, const std::string& dialog)
+  {
+    Evaluate("window.dialogShown = false, document.querySelector('" + dialog +
+             "').addEventListener('shown.bs.modal', () => { window.dialogShown = true; }, { once: true }), true");
+    const ScreenPoint point = ScreenCentreOf(opener);
+    input.Click(point.x, point.y);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("window.dialogShown") == true; })) << dialog;
+  }
+
+  // Until the dialog and its backdrop, which fades after it, are gone.
+  void WaitUntilHidden(const std::string& dialog)
+  {
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+      return Evaluate("getComputedStyle(document.querySelector('" + dialog +
+                      "')).display === 'none' && !document.querySelector('.modal-backdrop')") == true;
+    })) << dialog;
+  }
+
+  double ToneAngle()
+  {
+    const json angle = Evaluate("parseFloat(/rotate\\((.*)deg\\)/.exec(document.querySelector('#tone .rotator').style.transform)[1])");
+    return angle.is_number() ? angle.get<double>() : NAN;
+  }
+
+  void SetFromHost(int paramIdx, double plain)
+  {
+    plugin->GetParam(paramIdx)->Set(plain);
+    plugin->HandleParameterChange(paramIdx, iplug::EParamSource::kHost, -1);
+    plugin->SendParameterValueToPage(paramIdx, plain, false);
+  }
+
+  // The output level in dB of one second of a 220 Hz sine, over its second half.
+  double OutputLevel(double amplitude = 0.25)
+  {
+    const int frames = static_cast<int>(kRate);
+    std::vector<double> in[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
+    std::vector<double> out[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
+    double* inputs[2] = {in[0].data(), in[1].data()};
+    double* outputs[2] = {out[0].data(), out[1].data()};
+    double sum = 0.0;
+    int counted = 0;
+    for (int start = 0; start < frames; start += kBlock)
+    {
+      for (int i = 0; i < kBlock; ++i)
+        in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+          amplitude * std::sin(2.0 * std::numbers::pi * 220.0 * (start + i) / kRate);
+      plugin->ProcessBlock(inputs, outputs, kBlock);
+      if (start >= frames / 2)
+        for (int i = 0; i < kBlock; ++i, ++counted)
+          sum += out[0][static_cast<size_t>(i)] * out[0][static_cast<size_t>(i)];
+    }
+    return 10.0 * std::log10(sum / counted);
+  }
+
+  double Normalized(int paramIdx) { return plugin->GetParam(paramIdx)->GetNormalized(); }
+
+  double NeedleAngle()
+  {
+    const json angle = Evaluate(
+      "Number(/rotate\\((-?[\\d.e-]+)\\)/.exec(document.querySelector('.needleGroup').getAttribute('transform'))[1])");
+    return angle.is_number() ? angle.get<double>() : NAN;
+  }
+
+  std::string Theme() { return Evaluate("document.documentElement.getAttribute('data-bs-theme')").get<std::string>(); }
+
+  // A picture of what the view shows, written as PNG.
+  void Snapshot(const std::filesystem::path& file)
+  {
+    struct Request
+    {
+      cairo_surface_t* surface = nullptr;
+      bool done = false;
+    } request;
+    webkit_web_view_get_snapshot(
+      WEBKIT_WEB_VIEW(View().Widget()), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto* r = static_cast<Request*>(data);
+        r->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        r->done = true;
+      },
+      &request);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return request.done; }));
+    ASSERT_NE(request.surface, nullptr);
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_EQ(cairo_surface_write_to_png(request.surface, file.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(request.surface);
+    std::cout << "picture: " << file.string() << "\n";
+  }
+
+  std::unique_ptr<talvik::testing::HostedPlugin> plugin;
+  XTestInput input;
+};
+
+TEST_F(PageInWebKitTest, TheLoadedPageShowsThePlugInsValues)
+{
+  SetFromHost(kParamInput, 6.0);
+  SetFromHost(kParamTone, 0.75);
+  SetFromHost(kParamModType, 2);
+  SetFromHost(kParamOversampling, 3);
+  SetFromHost(kParamLessShrill, 1);
+  SetFromHost(kParamDryWet, 40);
+  SetFromHost(kParamBypass, 1);
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+
+  const json shown = Evaluate(R"(({
+    input: document.getElementById('input').value,
+    tone: document.querySelector('#tone .rotator').style.transform,
+    mod: document.getElementById('distortion-type').value,
+    oversampling: document.getElementById('oversampling').value,
+    lessShrill: document.getElementById('less-shrill-mod').checked,
+    hiss: document.getElementById('analog-hiss').checked,
+    dryWet: document.getElementById('dry-wet').value,
+    lit: document.getElementById('active-led').classList.contains('active'),
+    presets: [...document.getElementById('presets').options].map((o) => o.text),
+    about: document.querySelector('#aboutModal .modal-body p').textContent,
+  }))");
+  EXPECT_EQ(shown["input"], "6");
+  EXPECT_EQ(shown["tone"], "rotate(67.5deg)");
+  EXPECT_EQ(shown["mod"], "2");
+  EXPECT_EQ(shown["oversampling"], "3");
+  EXPECT_EQ(shown["lessShrill"], true);
+  EXPECT_EQ(shown["hiss"], true);
+  EXPECT_EQ(shown["dryWet"], "40");
+  EXPECT_EQ(shown["lit"], false);
+  EXPECT_EQ(shown["presets"], json::parse(R"(["Factory Presets", "Empty", "User Presets"])"));
+  EXPECT_TRUE(shown["about"].get<std::string>().starts_with("Version 2.0.0")) << shown["about"];
+}
+
+TEST_F(PageInWebKitTest, AKnobDraggedWithTheMouseChangesTheParameterAndTheSound)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  const double before = OutputLevel();
+
+  // The 80-pixel "Level" knob moves 0.125 per 80 pixels: 160 pixels down from 0.5 give 0.25.
+  const ScreenPoint level = ScreenCentreOf("#level");
+  input.Drag(level.x, level.y, level.x, level.y + 160, 16);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return std::fabs(Normalized(kParamLevel) - 0.25) < 1e-9; }))
+    << Normalized(kParamLevel);
+  const double after = OutputLevel();
+  EXPECT_LT(after, before - 1.0) << "before " << before << " dB, after " << after << " dB";
+}
+
+TEST_F(PageInWebKitTest, SaveWritesAPresetFileThatLoadRestores)
+{
+  const auto folder = PluginDataFolder();
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  SetFromHost(kParamTone, 0.8);
+
+  OpenDialog("#savePreset", "#savePresetModal");
+  const ScreenPoint name = ScreenCentreOf("#presetName");
+  FocusView();
+  input.Click(name.x, name.y);
+  input.Type("Crunch");
+  const ScreenPoint save = ScreenCentreOf("#savePresetModalOk");
+  input.Click(save.x, save.y);
+  ASSERT_TRUE(RunMainLoopUntil([&] {
+    return Evaluate("[...document.getElementById('presets').options].some((o) => o.text === 'Crunch')") == true;
+  })) << Evaluate("[document.getElementById('presetName').value, [...document.getElementById('presets').options].map((o) => o.text)]");
+  EXPECT_TRUE(std::filesystem::exists(folder / "Crunch.fxp"));
+  WaitUntilHidden("#savePresetModal");
+
+  SetFromHost(kParamTone, 0.2);
+  OpenDialog("#loadPreset", "#loadPresetModal");
+  // A closed list takes the arrow keys: from "Empty" past the heading to "Crunch".
+  FocusView();
+  Evaluate("document.getElementById('presets').focus(), true");
+  input.Tap(XK_Down);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return std::fabs(Normalized(kParamTone) - 0.8) < 1e-9; })) << Normalized(kParamTone);
+  EXPECT_TRUE(RunMainLoopUntil([&] { return std::fabs(ToneAngle() - 81.0) < 1e-6; })) << ToneAngle();
+  WaitUntilHidden("#loadPresetModal");
+}
+
+TEST_F(PageInWebKitTest, TheThemeChoiceLandsInThePreferencesAndSurvivesReopening)
+{
+  const auto folder = PluginDataFolder();
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  {
+    auto window = Open(host);
+    EXPECT_EQ(Theme(), "light");
+    OpenDialog("#t-st .plug-logo", "#aboutModal");
+    FocusView();
+    Evaluate("document.getElementById('dark').focus(), true");
+    input.Tap(XK_Down);
+    input.Tap(XK_Down);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return plugin->GetUiMode() == 2; }));
+    EXPECT_EQ(Theme(), "dark");
+  }
+  std::ifstream preferences(folder / "preferences.json");
+  EXPECT_EQ(json::parse(preferences, nullptr, false), json::parse(R"({"dark":2})"));
+
+  auto reopened = Open(host);
+  EXPECT_EQ(Theme(), "dark");
+  reopened.reset();
+
+  // A new plug-in object, as in the next session, reads it too.
+  plugin = std::make_unique<talvik::testing::HostedPlugin>();
+  auto next = Open(host);
+  EXPECT_EQ(Theme(), "dark");
+}
+
+TEST_F(PageInWebKitTest, TheNeedleMovesWhileAudioRuns)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  // Before the first block the level is -120 dB: the needle rests at the scale's start.
+  ASSERT_TRUE(RunMainLoopUntil([&] { return std::fabs(NeedleAngle() + 38.0) < 0.01; })) << NeedleAngle();
+
+  // About -26 dBFS, which the meter shows near -8 dB, well inside its scale.
+  std::atomic<bool> running{true};
+  std::thread audio([&] {
+    while (running.load())
+    {
+      OutputLevel(0.05);
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  std::vector<double> angles;
+  for (int k = 0; k < 20; ++k)
+  {
+    RunMainLoopFor(50ms);
+    angles.push_back(NeedleAngle());
+  }
+  running = false;
+  audio.join();
+
+  // Off its rest, and not pinned at the scale's end either.
+  const bool reading = std::any_of(angles.begin(), angles.end(), [](double a) { return a > -30.0 && a < 30.0; });
+  EXPECT_TRUE(reading) << ::testing::PrintToString(angles);
+}
+
+TEST_F(PageInWebKitTest, AResizeRequestResizesTheWindow)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  RunMainLoopFor(150ms);  // the corner asks at most every 100 ms from its set-up on
+  const ScreenPoint corner = ScreenCentreOf("#resize-corner");
+  input.MoveTo(corner.x, corner.y);
+  input.Press();
+  RunMainLoopFor(150ms);
+  // The page takes the pointer's x in its own coordinates as the new width.
+  input.MoveTo(ViewOrigin().x + 450, corner.y);
+  input.Release();
+  ASSERT_TRUE(RunMainLoopUntil([&] {
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(View().Widget(), &width, &height);
+    return width == 450 && height == 450;
+  }));
+}
+
+TEST_F(PageInWebKitTest, PicturesOfBothThemes)
+{
+  // A loaded preset's values, away from the defaults, and a level on the meter.
+  SetFromHost(kParamInput, 3.0);
+  SetFromHost(kParamTone, 0.7);
+  SetFromHost(kParamLevel, 0.3);
+  SetFromHost(kParamDist, 0.8);
+  SetFromHost(kParamAnalogHiss, 0);
+  SetFromHost(kParamModType, 1);
+  SetFromHost(kParamLessShrill, 1);
+  SetFromHost(kParamOversampling, 3);
+  SetFromHost(kParamDryWet, 75);
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  for (const auto& [mode, name] : {std::pair{1, "light"}, std::pair{2, "dark"}})
+  {
+    Evaluate("handleUIModeChange(" + std::to_string(mode) + "), true");
+    // A -24 dBFS sine puts the needle near -6 dB; the switches end their slide meanwhile.
+    OutputLevel(0.063);
+    RunMainLoopFor(1000ms);
+    Snapshot(std::filesystem::path(TALVIK_TEST_ARTEFACTS) / (std::string("webkit-") + name + ".png"));
+  }
+}
+
+// Not a pass or fail: the figure for the notes, from the window's creation to the first
+// value from the plug-in shown on a knob.
+TEST_F(PageInWebKitTest, TimeFromOpeningToTheFirstValueShown)
+{
+  SetFromHost(kParamTone, 1.0);
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  const auto start = std::chrono::steady_clock::now();
+  iplug::EditorWindow window(*plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+  ASSERT_TRUE(window.AttachToX11Window(host.ParentWindow()));
+  ASSERT_TRUE(RunMainLoopUntil(
+    [&] { return Evaluate("document.querySelector('#tone .rotator').style.transform") == "rotate(135deg)"; }));
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  RecordProperty("first_value_ms", static_cast<int>(elapsed.count()));
+  RecordProperty("page_bytes", static_cast<int>(kEditorPageSize));
+  std::cout << "first value shown " << elapsed.count() << " ms after opening; page " << kEditorPageSize << " bytes\n";
+}
+
+} // namespace
