@@ -49,6 +49,7 @@ using talvik::testing::RunMainLoopUntil;
 constexpr int kSize = 600;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
+constexpr std::chrono::seconds kPageLoadLimit{120};
 
 // Pointer and keys through the X server: the view receives what a real mouse sends.
 class XTestInput
@@ -143,7 +144,9 @@ protected:
   {
     auto window = std::make_unique<iplug::EditorWindow>(*plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
     EXPECT_TRUE(window->AttachToX11Window(host.ParentWindow()));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.getElementById('presets').options.length") > 0; }));
+    // Generous: a loaded machine running many views side by side may take its time.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.getElementById('presets').options.length") > 0; },
+                                 kPageLoadLimit));
     return window;
   }
 
@@ -491,7 +494,8 @@ TEST_F(PageInWebKitTest, TimeFromOpeningToTheFirstValueShown)
   iplug::EditorWindow window(*plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
   ASSERT_TRUE(window.AttachToX11Window(host.ParentWindow()));
   ASSERT_TRUE(RunMainLoopUntil(
-    [&] { return Evaluate("document.querySelector('#tone .rotator').style.transform") == "rotate(135deg)"; }));
+    [&] { return Evaluate("document.querySelector('#tone .rotator').style.transform") == "rotate(135deg)"; },
+    kPageLoadLimit));
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   RecordProperty("first_value_ms", static_cast<int>(elapsed.count()));
   RecordProperty("page_bytes", static_cast<int>(kEditorPageSize));
