@@ -1,5 +1,7 @@
 #include "tests/support/x11_host_window.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 
@@ -25,6 +27,13 @@ X11HostWindow::~X11HostWindow()
 unsigned long X11HostWindow::ParentWindow() const
 {
   return gtk_socket_get_id(GTK_SOCKET(mSocket));
+}
+
+void X11HostWindow::GiveKeyboardFocus()
+{
+  GdkWindow* window = gtk_widget_get_window(mWindow);
+  XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
+  gtk_widget_grab_focus(mSocket);
 }
 
 } // namespace talvik::testing

@@ -18,6 +18,10 @@ public:
 
   unsigned long ParentWindow() const;
 
+  // As a window manager does when the user clicks into the host's window: the window gets
+  // the keyboard, and its socket hands the keys on to the embedded editor.
+  void GiveKeyboardFocus();
+
 private:
   GtkWidget* mWindow = nullptr;
   GtkWidget* mSocket = nullptr;

@@ -183,15 +183,22 @@ protected:
     return origin;
   }
 
-  // Keys go where the X server's input focus is; a host's window would have it while the
-  // user types, and no window manager here gives it.
-  void FocusView()
+  // Keys go where the X server's input focus is: to the host's window, whose socket hands
+  // them on to the editor. No window manager runs here to give that window the focus.
+  void FocusView(talvik::testing::X11HostWindow& host)
   {
-    GtkWidget* view = View().Widget();
-    GdkWindow* toplevel = gtk_widget_get_window(gtk_widget_get_toplevel(view));
-    XSetInputFocus(gdk_x11_get_default_xdisplay(), gdk_x11_window_get_xid(toplevel), RevertToParent, CurrentTime);
-    gtk_widget_grab_focus(view);
+    host.GiveKeyboardFocus();
+    gtk_widget_grab_focus(View().Widget());
     RunMainLoopFor(50ms);
+  }
+
+  // The view tells its web process about focus on its own schedule; keys sent before the
+  // page knows it has the focus are lost, so typing waits until the page says so.
+  void WaitForKeyboardFocusOn(const std::string& id)
+  {
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+      return Evaluate("document.hasFocus() && document.activeElement && document.activeElement.id === '" + id + "'") == true;
+    })) << id << " never had the keyboard focus";
   }
 
   // The centre of a page element on the screen.
@@ -360,9 +367,12 @@ TEST_F(PageInWebKitTest, SaveWritesAPresetFileThatLoadRestores)
 
   OpenDialog("#savePreset", "#savePresetModal");
   const ScreenPoint name = ScreenCentreOf("#presetName");
-  FocusView();
+  FocusView(host);
   input.Click(name.x, name.y);
+  WaitForKeyboardFocusOn("presetName");
   input.Type("Crunch");
+  ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.getElementById('presetName').value") == "Crunch"; }))
+    << Evaluate("document.getElementById('presetName').value");
   const ScreenPoint save = ScreenCentreOf("#savePresetModalOk");
   input.Click(save.x, save.y);
   ASSERT_TRUE(RunMainLoopUntil([&] {
@@ -374,8 +384,9 @@ TEST_F(PageInWebKitTest, SaveWritesAPresetFileThatLoadRestores)
   SetFromHost(kParamTone, 0.2);
   OpenDialog("#loadPreset", "#loadPresetModal");
   // A closed list takes the arrow keys: from "Empty" past the heading to "Crunch".
-  FocusView();
+  FocusView(host);
   Evaluate("document.getElementById('presets').focus(), true");
+  WaitForKeyboardFocusOn("presets");
   input.Tap(XK_Down);
   ASSERT_TRUE(RunMainLoopUntil([&] { return std::fabs(Normalized(kParamTone) - 0.8) < 1e-9; })) << Normalized(kParamTone);
   EXPECT_TRUE(RunMainLoopUntil([&] { return std::fabs(ToneAngle() - 81.0) < 1e-6; })) << ToneAngle();
@@ -390,8 +401,9 @@ TEST_F(PageInWebKitTest, TheThemeChoiceLandsInThePreferencesAndSurvivesReopening
     auto window = Open(host);
     EXPECT_EQ(Theme(), "light");
     OpenDialog("#t-st .plug-logo", "#aboutModal");
-    FocusView();
+    FocusView(host);
     Evaluate("document.getElementById('dark').focus(), true");
+    WaitForKeyboardFocusOn("dark");
     input.Tap(XK_Down);
     input.Tap(XK_Down);
     ASSERT_TRUE(RunMainLoopUntil([&] { return plugin->GetUiMode() == 2; }));
