@@ -322,3 +322,163 @@ describe("display types", () => {
     assert.deepEqual(result, [true, true, true]);
   });
 });
+
+describe("the library's other controls", () => {
+  // Bound elements of the kinds this page does not use, put into the page ahead of its
+  // scripts, above the rest where a pointer reaches them.
+  const kOtherControls = `
+    <div id="fader" data-paramid="10" data-controltype="vertical-fader"
+         style="position: fixed; z-index: 3000; left: 10px; top: 10px; width: 20px; height: 200px;"><div class="cursor"></div></div>
+    <input id="fader-val" type="text" style="position: fixed; z-index: 3000; left: 40px; top: 10px; width: 80px;">
+    <input id="text-input" type="text" data-paramid="0" data-controltype="Text"
+           style="position: fixed; z-index: 3000; left: 40px; top: 60px; width: 80px;">
+    <div id="segments" data-messageid="5" data-controltype="segment-meter" data-minval="0" data-maxval="4">
+      <p data-value="1">1</p><p data-value="2">2</p><p data-value="3">3</p><p data-value="4">4</p>
+    </div>
+    <div id="short-meter" data-messageid="6" data-controltype="vumeter" data-ticks="[-10, 0, 10]"></div>
+    <div id="unknown-parameter-kind" data-paramid="3" data-controltype="nonsense"></div>
+    <div id="unknown-message-kind" data-messageid="7" data-controltype="nonsense"></div>`;
+
+  async function withOtherControls(body, options = {}) {
+    const own = await EditorPage.open(editor.browser, { extraMarkup: kOtherControls, ...options });
+    try {
+      await body(own);
+      assert.deepEqual(own.pageErrors, []);
+      assert.deepEqual(own.outsideRequests, []);
+    } finally {
+      await own.close();
+    }
+  }
+
+  const sentFor = async (own, paramIdx) =>
+    (await own.sent()).filter((m) => m.msg === "SPVFUI" && m.paramIdx === paramIdx).map((m) => m.value);
+
+  test("are made from their bindings, message controls first, unknown kinds left out", async () => {
+    await withOtherControls(async (own) => {
+      const made = await own.page.evaluate(() =>
+        controls.map((c) => `${c.getDomElement().id} ${c.constructor.name} ${c.getParamIdx()} ${c.getMessageIdx()}`));
+      assert.deepEqual(made, [
+        "vu-meter-left iNeedleVUMeter -1 1", "segments iSegmentMeter -1 5", "short-meter iNeedleVUMeter -1 6",
+        "tone iRotatingKnob 1 -1", "level iRotatingKnob 2 -1", "dist iRotatingKnob 3 -1", "bypass iSwitch 8 -1",
+        "input iDraggableInput 0 -1", "oversampling iSelect 9 -1", "distortion-type iSelect 6 -1",
+        "less-shrill-mod iSwitch 7 -1", "analog-emu iSwitch 4 -1", "analog-hiss iSwitch 5 -1",
+        "dry-wet iDraggableInput 10 -1", "fader iVerticalFader 10 -1", "text-input iText 0 -1",
+      ]);
+      await own.call(controlValueCall(5, 3), controlValueCall(6, 0));
+      const meters = await own.page.evaluate(() => ({
+        segments: [GetControlByMessageId(5)[0]._minVal, GetControlByMessageId(5)[0]._maxVal, GetControlByMessageId(5)[0].getValue()],
+        shortScale: [...document.querySelectorAll("#short-meter-svg .scaleGroup text")].map((t) => t.textContent),
+        shortNeedle: document.querySelector("#short-meter-svg .needleGroup").getAttribute("transform"),
+      }));
+      assert.deepEqual(meters.segments, [0, 4, 3]);
+      assert.deepEqual(meters.shortScale, ["-10", "0", "10"]);
+      // 0 dB on the scale from -10 to 10 is where the default scale has it.
+      assert.equal(Number(/rotate\((.*)\)/.exec(meters.shortNeedle)[1]).toFixed(2), "16.86");
+    });
+  });
+
+  test("a vertical fader follows its parameter, drags at its own gearing and takes a typed value", async () => {
+    await withOtherControls(async (own) => {
+      const { page } = own;
+      await own.sendLoadSequence();
+      await own.clearSent();
+      const shown = () => page.evaluate(() => ({
+        cursor: document.querySelector("#fader .cursor").style.transform,
+        field: document.getElementById("fader-val").value,
+        dryWet: document.getElementById("dry-wet").value,
+      }));
+
+      // The cursor is 12 % of the 200-pixel fader and travels the other 176 pixels.
+      await own.call(parameterValueCall(10, 0.25));
+      assert.deepEqual(await shown(), { cursor: "translateY(-44px)", field: "25", dryWet: "25" });
+      assert.deepEqual(await sentFor(own, 10), []);
+
+      // Gearing 0.5: 40 pixels up on 200 pixels add 40 / 200 x 0.5 / 0.5 = 0.2.
+      const centre = await own.centreOf("#fader");
+      await page.mouse.move(centre.x, centre.y);
+      await page.mouse.down();
+      await page.mouse.move(centre.x, centre.y - 40, { steps: 4 });
+      await page.mouse.up();
+      const dragged = await sentFor(own, 10);
+      assert.equal(dragged.length, 4);
+      assertClose(dragged.at(-1), 0.45);
+      assert.equal((await shown()).field, "45");
+      assert.equal((await shown()).dryWet, "45");
+
+      await own.clearSent();
+      await page.click("#fader-val");
+      await page.keyboard.type("60");
+      await page.keyboard.press("Enter");
+      assert.deepEqual(await sentFor(own, 10), [0.6]);
+      assert.deepEqual(await shown(), { cursor: `translateY(${-0.6 * 176}px)`, field: "60", dryWet: "60" });
+    });
+  });
+
+  test("a text control applies each input and shows the plain value unrounded", async () => {
+    await withOtherControls(async (own) => {
+      await own.sendLoadSequence();
+      await own.clearSent();
+      await own.page.fill("#text-input", "-7.5");
+      const sent = await sentFor(own, 0);
+      assert.equal(sent.length, 1);
+      assertClose(sent[0], 0.25);
+      assert.equal(await own.page.inputValue("#input"), "-7.5");
+      // -7.425 dB: the number field of the same parameter rounds to its one decimal.
+      await own.call(parameterValueCall(0, 0.2525));
+      assertClose(Number(await own.page.inputValue("#text-input")), -7.425);
+      assert.equal(await own.page.inputValue("#input"), "-7.4");
+      assert.equal((await sentFor(own, 0)).length, 1);
+    });
+  });
+
+  test("two controls of one parameter: the user's change is sent once, the plug-in's value not at all", async () => {
+    await withOtherControls(async (own) => {
+      await own.sendLoadSequence();
+      await own.clearSent();
+      await own.call(parameterValueCall(10, 0.4));
+      assert.deepEqual(await sentFor(own, 10), []);
+      await own.page.dblclick("#dry-wet");
+      assert.deepEqual(await sentFor(own, 10), [1]);
+      assert.equal(await own.page.inputValue("#fader-val"), "100");
+    });
+  });
+
+  // level given to the meter (or none), ms that pass, segments lit then
+  const segmentSteps = [
+    [2.7, 10, ["1", "2"]],
+    [1, 10, ["1", "2"]],
+    [9, 10, ["1", "2", "3", "4"]],
+    [null, 200, ["1", "2", "4"]],
+    [null, 200, ["4"]],
+    [null, 2600, []],
+  ];
+  test("a segment meter rises at once, falls one step per 100 ms, not below 0, and holds its peak for 3 s", async () => {
+    await withOtherControls(async (own) => {
+      const { page } = own;
+      // Its timers start with it, on a clock that moves only when the test says.
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+      await page.evaluate(() => {
+        const element = document.createElement("div");
+        element.id = "timed-segments";
+        element.innerHTML = '<p data-value="1">1</p><p data-value="2">2</p><p data-value="3">3</p><p data-value="4">4</p>';
+        document.body.append(element);
+        window.timedMeter = new iSegmentMeter({ id: element.id, minVal: 0, maxVal: 4 });
+      });
+      const lit = () => page.evaluate(() =>
+        [...document.querySelectorAll("#timed-segments p.meter-on")].map((p) => p.dataset.value));
+      let elapsed = 0;
+      for (const [level, ms, expected] of segmentSteps) {
+        if (level !== null) await page.evaluate((value) => window.timedMeter.setValue(value), level);
+        await page.clock.runFor(ms);
+        elapsed += ms;
+        assert.deepEqual(await lit(), expected, `${elapsed} ms after a level of ${level}`);
+      }
+      await page.evaluate(() => window.timedMeter.setValue(2));
+      await page.clock.runFor(10);
+      const colours = await page.evaluate(() =>
+        [...document.querySelectorAll("#timed-segments p")].map((p) => getComputedStyle(p).backgroundColor));
+      assert.deepEqual(colours, ["rgb(67, 205, 255)", "rgb(67, 205, 255)", "rgba(67, 205, 255, 0.3)", "rgba(67, 205, 255, 0.3)"]);
+      assert.deepEqual(await own.sent(), []);
+    }, { fakeClock: true });
+  });
+});

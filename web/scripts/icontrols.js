@@ -67,8 +67,17 @@ class iControl {
     if (this._informHostOfParamChange) SPVFUI(this._paramIdx, this._value);
     this._changeCallback(this.fromNormalized(this._value));
     this._domElement.dispatchEvent(new Event("change"));
+    // The other controls of the parameter follow without sending: this control has sent
+    // the user's change once already, and a value from the plug-in goes back to nobody.
     for (const other of GetControlByParamId(this._paramIdx)) {
-      if (other !== this) other.setValue(clamped);
+      if (other === this) continue;
+      const inform = other._informHostOfParamChange;
+      other.setInformHostOfParamChange(false);
+      try {
+        other.setValue(clamped);
+      } finally {
+        other.setInformHostOfParamChange(inform);
+      }
     }
   }
 
@@ -261,6 +270,7 @@ class iDraggable extends iControl {
 class iVerticalFader extends iDraggable {
   constructor(options = {}) {
     super(options);
+    this._domElement.classList.add("fader");
     this._baseGearing = 0.5;
     this._gearing = this._baseGearing;
     this._cursor = ContentRoot(this._domElement).querySelector(".cursor");
@@ -391,6 +401,7 @@ class iDraggableInput extends iDraggable {
 class iSegmentMeter extends iControl {
   constructor(options = {}) {
     super(options);
+    this._domElement.classList.add("segment-meter");
     this._minVal = Number(options.minVal ?? 0);
     this._maxVal = Number(options.maxVal ?? 0);
     const children = [...this._domElement.children];

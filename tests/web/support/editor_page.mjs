@@ -45,8 +45,10 @@ async function newWindow(browser, { width = 600, height = 600, colorScheme = "li
 }
 
 export class EditorPage {
+  // extraMarkup: elements put into the page's body ahead of its scripts, so that the
+  // page's set-up finds them as it finds its own.
   static async open(browser, options = {}) {
-    const editor = new EditorPage(await newWindow(browser, options));
+    const editor = new EditorPage(await newWindow(browser, options), options.extraMarkup);
     await editor.load();
     return editor;
   }
@@ -77,14 +79,19 @@ export class EditorPage {
     return editor;
   }
 
-  constructor(context) {
+  constructor(context, extraMarkup = "") {
     this.context = context;
+    this.extraMarkup = extraMarkup;
     this.outsideRequests = [];
     this.pageErrors = [];
   }
 
   async load() {
     this.html = readFileSync(kPageFile, "utf8");
+    if (this.extraMarkup) {
+      assert.ok(this.html.includes("<script>"));
+      this.html = this.html.replace("<script>", () => this.extraMarkup + "<script>");
+    }
     this.page = await this.context.newPage();
     this.page.on("pageerror", (error) => this.pageErrors.push(String(error)));
     await this.page.addInitScript(() => {
