@@ -211,6 +211,81 @@ describe("number fields", () => {
     await editor.call(parameterValueCall(10, 0.456));
     assert.equal(await editor.page.inputValue("#dry-wet"), "46");
   });
+
+  test("dragged up, Input rises by 0.125 per field height and nothing keeps the focus", async () => {
+    const { page } = editor;
+    const height = await page.evaluate(() => GetControlByParamId(0)[0]._height);
+    assert.equal(height, (await page.locator("#input").boundingBox()).height);
+    // Mouse events land on whole pixels.
+    const centre = await editor.centreOf("#input");
+    const start = { x: Math.round(centre.x), y: Math.round(centre.y) };
+    const rise = Math.round(2 * height);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move(start.x, start.y - rise, { steps: 8 });
+    await page.mouse.up();
+    // The drag ends by taking the focus from the field, which applies the value it shows:
+    // the dragged value to its 0.1 dB step.
+    const dragged = -15 + 30 * (0.5 + (rise / height) * 0.125);
+    const shown = Math.round(dragged * 10) / 10;
+    assertClose(await editor.valueOf(0), (shown + 15) / 30);
+    assert.equal(await page.inputValue("#input"), String(shown));
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  });
+
+  // A field's own limits, where it has them, hold before the parameter's range.
+  const limitRows = [
+    // plain value set, field shows
+    [10, "6"],
+    [-12, "-6"],
+    [2.5, "2.5"],
+  ];
+  test("a field with min and max attributes keeps its values within them", async () => {
+    const shown = await editor.page.evaluate((rows) => {
+      const field = document.createElement("input");
+      Object.assign(field, { id: "limited-field", type: "number", min: "-6", max: "6" });
+      document.body.append(field);
+      const control = new iDraggableInput({
+        id: field.id, paramData: { id: 99, min: -15, max: 15, default: 0, step: 0.1, displayType: 0 },
+      });
+      return rows.map(([plain]) => {
+        control.setValue(control.toNormalized(plain));
+        return [field.value, control.fromNormalized(control.getValue())];
+      });
+    }, limitRows);
+    limitRows.forEach(([, text], k) => {
+      assert.equal(shown[k][0], text);
+      assertClose(shown[k][1], Number(text));
+    });
+  });
+});
+
+describe("cursors", () => {
+  const cursorOf = (selector) => editor.page.evaluate((q) => document.querySelector(q).style.cursor, selector);
+
+  test("a knob shows the drag cursor under the pointer and keeps it through a drag that leaves it", async () => {
+    const { page } = editor;
+    const tone = await editor.centreOf("#tone");
+    await page.mouse.move(tone.x, tone.y);
+    assert.equal(await cursorOf("#tone"), "ns-resize");
+    await page.mouse.down();
+    await page.mouse.move(tone.x + 200, tone.y, { steps: 4 });
+    assert.equal(await cursorOf("#tone"), "ns-resize");
+    await page.mouse.up();
+    await page.mouse.move(tone.x + 210, tone.y);
+    await page.mouse.move(tone.x, tone.y);
+    await page.mouse.move(tone.x + 200, tone.y);
+    assert.equal(await cursorOf("#tone"), "initial");
+  });
+
+  test("the resize corner shows the diagonal cursor under the pointer", async () => {
+    const { page } = editor;
+    const corner = await editor.centreOf("#resize-corner");
+    await page.mouse.move(corner.x, corner.y);
+    assert.equal(await cursorOf("#resize-corner"), "nwse-resize");
+    await page.mouse.move(corner.x - 200, corner.y - 200);
+    assert.equal(await cursorOf("#resize-corner"), "initial");
+  });
 });
 
 describe("the needle meter", () => {
