@@ -10,7 +10,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cctype>
@@ -18,11 +17,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -147,8 +148,13 @@ protected:
     // Generous: a loaded machine running many views side by side may take its time.
     EXPECT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.getElementById('presets').options.length") > 0; },
                                  kPageLoadLimit));
+    // What the page's pointer events hit, for the message of a step that fails.
+    Evaluate("window.pointerLog = [], ['mousedown', 'mouseup', 'click'].forEach((type) => document.addEventListener(type, "
+             "(e) => window.pointerLog.push([type, e.target.id || e.target.className, e.clientX, e.clientY]), true)), true");
     return window;
   }
+
+  std::string PointerLog() { return Evaluate("window.pointerLog").dump(); }
 
   iplug::WebKitGtkWebView& View() { return dynamic_cast<iplug::WebKitGtkWebView&>(*plugin->GetWebView()); }
 
@@ -185,11 +191,12 @@ protected:
 
   // Keys go where the X server's input focus is: to the host's window, whose socket hands
   // them on to the editor. No window manager runs here to give that window the focus.
+  // Done before any click: the focus arriving later could move the page's own focus.
   void FocusView(talvik::testing::X11HostWindow& host)
   {
     host.GiveKeyboardFocus();
     gtk_widget_grab_focus(View().Widget());
-    RunMainLoopFor(50ms);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.hasFocus()") == true; })) << "the page never had the keyboard";
   }
 
   // The view tells its web process about focus on its own schedule; keys sent before the
@@ -212,15 +219,21 @@ protected:
             origin.y + static_cast<int>(std::lround(rect[1].get<double>()))};
   }
 
-  // Clicks an element and waits for Bootstrap to report the dialog it opens shown, at the
-  // end of its fade.
+  // Clicks an element and waits for Bootstrap to report the dialog it opens shown, and for
+  // the dialog to have slid into its place: Bootstrap reports it after the slide's duration
+  // by its own timer, which on a busy machine can come before the page has drawn the end
+  // of the slide, and a click aimed at a button then misses it.
   void OpenDialog(const std::string& opener, const std::string& dialog)
   {
     Evaluate("window.dialogShown = false, document.querySelector('" + dialog +
              "').addEventListener('shown.bs.modal', () => { window.dialogShown = true; }, { once: true }), true");
     const ScreenPoint point = ScreenCentreOf(opener);
     input.Click(point.x, point.y);
-    ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("window.dialogShown") == true; })) << dialog;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("window.dialogShown") == true; }))
+      << dialog << " not shown after a click at " << point.x << ", " << point.y << ": " << PointerLog();
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+      return Evaluate("getComputedStyle(document.querySelector('" + dialog + " .modal-dialog')).transform") == "none";
+    })) << dialog << " stays at " << Evaluate("getComputedStyle(document.querySelector('" + dialog + " .modal-dialog')).transform");
   }
 
   // Until the dialog and its backdrop, which fades after it, are gone.
@@ -243,6 +256,13 @@ protected:
     plugin->GetParam(paramIdx)->Set(plain);
     plugin->HandleParameterChange(paramIdx, iplug::EParamSource::kHost, -1);
     plugin->SendParameterValueToPage(paramIdx, plain, false);
+  }
+
+  // A preset's worth of plain values, as a host sets them.
+  void SetFromHost(std::initializer_list<std::pair<int, double>> values)
+  {
+    for (const auto& [paramIdx, plain] : values)
+      SetFromHost(paramIdx, plain);
   }
 
   // The output level in dB of one second of a 220 Hz sine, over its second half.
@@ -309,13 +329,8 @@ protected:
 
 TEST_F(PageInWebKitTest, TheLoadedPageShowsThePlugInsValues)
 {
-  SetFromHost(kParamInput, 6.0);
-  SetFromHost(kParamTone, 0.75);
-  SetFromHost(kParamModType, 2);
-  SetFromHost(kParamOversampling, 3);
-  SetFromHost(kParamLessShrill, 1);
-  SetFromHost(kParamDryWet, 40);
-  SetFromHost(kParamBypass, 1);
+  SetFromHost({{kParamInput, 6.0}, {kParamTone, 0.75}, {kParamModType, 2}, {kParamOversampling, 3},
+               {kParamLessShrill, 1}, {kParamDryWet, 40}, {kParamBypass, 1}});
   talvik::testing::X11HostWindow host(kSize, kSize);
   auto window = Open(host);
 
@@ -363,11 +378,11 @@ TEST_F(PageInWebKitTest, SaveWritesAPresetFileThatLoadRestores)
   const auto folder = PluginDataFolder();
   talvik::testing::X11HostWindow host(kSize, kSize);
   auto window = Open(host);
+  FocusView(host);
   SetFromHost(kParamTone, 0.8);
 
   OpenDialog("#savePreset", "#savePresetModal");
   const ScreenPoint name = ScreenCentreOf("#presetName");
-  FocusView(host);
   input.Click(name.x, name.y);
   WaitForKeyboardFocusOn("presetName");
   input.Type("Crunch");
@@ -377,14 +392,15 @@ TEST_F(PageInWebKitTest, SaveWritesAPresetFileThatLoadRestores)
   input.Click(save.x, save.y);
   ASSERT_TRUE(RunMainLoopUntil([&] {
     return Evaluate("[...document.getElementById('presets').options].some((o) => o.text === 'Crunch')") == true;
-  })) << Evaluate("[document.getElementById('presetName').value, [...document.getElementById('presets').options].map((o) => o.text)]");
+  })) << Evaluate("[document.getElementById('presetName').value, [...document.getElementById('presets').options].map((o) => o.text), "
+                  "JSON.stringify(document.getElementById('savePresetModalOk').getBoundingClientRect())]")
+      << " " << PointerLog() << " at " << save.x << ", " << save.y << " (view at " << ViewOrigin().x << ", " << ViewOrigin().y << ")";
   EXPECT_TRUE(std::filesystem::exists(folder / "Crunch.fxp"));
   WaitUntilHidden("#savePresetModal");
 
   SetFromHost(kParamTone, 0.2);
   OpenDialog("#loadPreset", "#loadPresetModal");
   // A closed list takes the arrow keys: from "Empty" past the heading to "Crunch".
-  FocusView(host);
   Evaluate("document.getElementById('presets').focus(), true");
   WaitForKeyboardFocusOn("presets");
   input.Tap(XK_Down);
@@ -399,9 +415,9 @@ TEST_F(PageInWebKitTest, TheThemeChoiceLandsInThePreferencesAndSurvivesReopening
   talvik::testing::X11HostWindow host(kSize, kSize);
   {
     auto window = Open(host);
+    FocusView(host);
     EXPECT_EQ(Theme(), "light");
     OpenDialog("#t-st .plug-logo", "#aboutModal");
-    FocusView(host);
     Evaluate("document.getElementById('dark').focus(), true");
     WaitForKeyboardFocusOn("dark");
     input.Tap(XK_Down);
@@ -438,17 +454,15 @@ TEST_F(PageInWebKitTest, TheNeedleMovesWhileAudioRuns)
       std::this_thread::sleep_for(1ms);
     }
   });
+  // Off its rest, and not pinned at the scale's end either, as soon as the timer has
+  // carried a reading to the page.
   std::vector<double> angles;
-  for (int k = 0; k < 20; ++k)
-  {
-    RunMainLoopFor(50ms);
+  const bool reading = RunMainLoopUntil([&] {
     angles.push_back(NeedleAngle());
-  }
+    return angles.back() > -30.0 && angles.back() < 30.0;
+  });
   running = false;
   audio.join();
-
-  // Off its rest, and not pinned at the scale's end either.
-  const bool reading = std::any_of(angles.begin(), angles.end(), [](double a) { return a > -30.0 && a < 30.0; });
   EXPECT_TRUE(reading) << ::testing::PrintToString(angles);
 }
 
@@ -475,15 +489,8 @@ TEST_F(PageInWebKitTest, AResizeRequestResizesTheWindow)
 TEST_F(PageInWebKitTest, PicturesOfBothThemes)
 {
   // A loaded preset's values, away from the defaults, and a level on the meter.
-  SetFromHost(kParamInput, 3.0);
-  SetFromHost(kParamTone, 0.7);
-  SetFromHost(kParamLevel, 0.3);
-  SetFromHost(kParamDist, 0.8);
-  SetFromHost(kParamAnalogHiss, 0);
-  SetFromHost(kParamModType, 1);
-  SetFromHost(kParamLessShrill, 1);
-  SetFromHost(kParamOversampling, 3);
-  SetFromHost(kParamDryWet, 75);
+  SetFromHost({{kParamInput, 3.0}, {kParamTone, 0.7}, {kParamLevel, 0.3}, {kParamDist, 0.8}, {kParamAnalogHiss, 0},
+               {kParamModType, 1}, {kParamLessShrill, 1}, {kParamOversampling, 3}, {kParamDryWet, 75}});
   talvik::testing::X11HostWindow host(kSize, kSize);
   auto window = Open(host);
   for (const auto& [mode, name] : {std::pair{1, "light"}, std::pair{2, "dark"}})
