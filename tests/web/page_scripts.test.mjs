@@ -284,6 +284,51 @@ describe("a small screen", () => {
   }
 });
 
+describe("the bridge", () => {
+  // call made in the page, object handed to IPlugSendMsg ("msg" first)
+  const senderRows = [
+    ["SPVFUI(1, 0.5)", { msg: "SPVFUI", paramIdx: 1, value: 0.5 }],
+    ["SAMFUI(5, 2, 'abc')", { msg: "SAMFUI", msgTag: 5, ctrlTag: 2, data: "YWJj" }],
+    ["SAMFUI(5)", { msg: "SAMFUI", msgTag: 5, ctrlTag: -1, data: "" }],
+    ["SMMFUI(144, 60, 100)", { msg: "SMMFUI", statusByte: 144, dataByte1: 60, dataByte2: 100 }],
+    ["SSMFUI('F0 7E F7')", { msg: "SSMFUI", data: "F0 7E F7" }],
+    ["BPCFUI(3)", { msg: "BPCFUI", paramIdx: 3 }],
+    ["EPCFUI(3)", { msg: "EPCFUI", paramIdx: 3 }],
+  ];
+  for (const [call, expected] of senderRows) {
+    test(`${call} sends ${expected.msg} with its fields`, async () => {
+      await editor.page.evaluate(call);
+      const sent = await editor.page.evaluate(() => window.sentMessages);
+      assert.deepEqual(sent, [expected]);
+      assert.deepEqual(Object.keys(sent[0]), Object.keys(expected));
+    });
+  }
+
+  test("MIDI and SysEx from the plug-in change nothing and send nothing", async () => {
+    await editor.sendLoadSequence();
+    const before = await editor.page.content();
+    await editor.call("SMMFD(144, 60, 100)", `SSMFD(0, 3, "${Buffer.from([0xf0, 0x7e, 0xf7]).toString("base64")}")`);
+    assert.equal(await editor.page.content(), before);
+    assert.deepEqual(await editor.sent(), []);
+  });
+
+  test("keeps every description, also one for a parameter without a control", async () => {
+    await editor.sendLoadSequence();
+    const description = '{"id":42, "name":"Spare", "min":0.000000, "max":2.000000, "default":1.000000, "step":0.500000, "displayType":0, "label":""}';
+    await editor.call(`SCMFD(42, -1, 0, "${Buffer.from(description).toString("base64")}")`);
+    const found = await editor.page.evaluate(() => ({
+      dist: GetParameterInfo(3).name,
+      byText: GetParameterInfo("3") === GetParameterInfo(3),
+      spare: GetParameterInfo(42).name,
+      missing: GetParameterInfo(43),
+      controls: controls.length,
+      stored: parameters.length,
+    }));
+    assert.deepEqual(found, { dist: "Dist", byText: true, spare: "Spare", missing: null, controls: 12, stored: 12 });
+    assert.deepEqual(await editor.sent(), []);
+  });
+});
+
 describe("without the plug-in", () => {
   test("the page works and sends nothing when IPlugSendMsg is missing", async () => {
     await editor.page.evaluate(() => { delete window.IPlugSendMsg; });
