@@ -439,12 +439,13 @@ describe("the library's other controls", () => {
         "less-shrill-mod iSwitch 7 -1", "analog-emu iSwitch 4 -1", "analog-hiss iSwitch 5 -1",
         "dry-wet iDraggableInput 10 -1", "fader iVerticalFader 10 -1", "text-input iText 0 -1",
       ]);
-      await own.call(controlValueCall(5, 3), controlValueCall(6, 0));
-      const meters = await own.page.evaluate(() => ({
-        segments: [GetControlByMessageId(5)[0]._minVal, GetControlByMessageId(5)[0]._maxVal, GetControlByMessageId(5)[0].getValue()],
+      await own.call(controlValueCall(6, 0));
+      // Read at once: the segment meter falls back a step every 100 ms.
+      const meters = await own.page.evaluate((call) => ({
+        segments: (eval(call), [GetControlByMessageId(5)[0]._minVal, GetControlByMessageId(5)[0]._maxVal, GetControlByMessageId(5)[0].getValue()]),
         shortScale: [...document.querySelectorAll("#short-meter-svg .scaleGroup text")].map((t) => t.textContent),
         shortNeedle: document.querySelector("#short-meter-svg .needleGroup").getAttribute("transform"),
-      }));
+      }), controlValueCall(5, 3));
       assert.deepEqual(meters.segments, [0, 4, 3]);
       assert.deepEqual(meters.shortScale, ["-10", "0", "10"]);
       // 0 dB on the scale from -10 to 10 is where the default scale has it.
