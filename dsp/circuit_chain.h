@@ -27,6 +27,9 @@ struct CircuitRun
 {
   int channelCount = 1;
   int count = 0;
+  // The hiss is drawn slice by slice: in each slice of this many samples (the last may be
+  // shorter), the first channel's draws, then the second's.
+  int sliceFrames = 0;
   bool analogEmulation = true;
   bool analogHiss = true;
   std::array<CircuitChain*, 2> chains{};
@@ -35,6 +38,7 @@ struct CircuitRun
   std::array<double, 2> toneAmount{};
   std::array<double, 2> levelAmount{};
   std::array<double, 2> distAmount{};
-  // Each channel's draws of the hiss sequence, when the hiss is on.
-  std::array<HissDraws, 2> hiss{HissDraws(0), HissDraws(0)};
+  // The draws of the hiss sequence for the run, when the hiss is on: one reservation for
+  // both channels, in each slice the first channel's draws, then the second's.
+  HissDraws hiss{0};
 };

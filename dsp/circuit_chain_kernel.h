@@ -3,6 +3,8 @@
 // The pedal's chain over a CircuitRun, as a template on the instruction set of the
 // clippers; included by vector_kernels_impl.h, with internal linkage like it.
 
+#include <algorithm>
+
 #include "dsp/circuit_chain.h"
 #include "dsp/paired_lanes.h"
 
@@ -177,13 +179,21 @@ void RunChain(CircuitRun& run)
   };
   if (run.analogHiss)
   {
-    HissDraws firstHiss = run.hiss[0];
-    HissDraws secondHiss = run.hiss[1];
-    for (int i = 0; i < count; ++i)
+    HissDraws firstHiss = run.hiss;
+    const int slice = kStereo ? run.sliceFrames : count;
+    for (int start = 0; start < count; start += slice)
     {
-      const double firstDraw = kHissAmplitude * firstHiss.Next();
-      const double secondDraw = kStereo ? kHissAmplitude * secondHiss.Next() : firstDraw;
-      samples.Store(i, outputOf(i) + Pair(firstDraw, secondDraw));
+      const int end = std::min(count, start + slice);
+      HissDraws secondHiss = firstHiss;
+      secondHiss.Skip(end - start);
+      for (int i = start; i < end; ++i)
+      {
+        const double firstDraw = kHissAmplitude * firstHiss.Next();
+        const double secondDraw = kStereo ? kHissAmplitude * secondHiss.Next() : firstDraw;
+        samples.Store(i, outputOf(i) + Pair(firstDraw, secondDraw));
+      }
+      // The next slice's draws follow the second channel's.
+      firstHiss = secondHiss;
     }
   }
   else

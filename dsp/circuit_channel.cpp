@@ -1,5 +1,8 @@
 #include "dsp/circuit_channel.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "dsp/hiss_generator.h"
 #include "dsp/vector_kernels.h"
 
@@ -140,15 +143,20 @@ void CircuitChannel::ApplySettings(const CircuitSettings& settings)
 
 bool CircuitChannel::HasFiniteState() const
 {
-  // Zero times a finite number is zero; times infinity or NaN it is NaN, and NaN spreads.
+  // x - x is +0 exactly for finite x and not a number otherwise; the bits are OR-ed, so
+  // the states can be taken in any order.
+  std::uint64_t marks = 0;
+  const auto fold = [&marks](double x) { marks |= std::bit_cast<std::uint64_t>(x - x); };
   const auto& biquad = chain.distortionLowPass.GetHistory(0);
-  double sum = biquad.x1 * 0.0 + biquad.x2 * 0.0 + biquad.y1 * 0.0 + biquad.y2 * 0.0;
+  for (const double value : {biquad.x1, biquad.x2, biquad.y1, biquad.y2})
+    fold(value);
   for (const FirstOrderFilter* section : {&chain.inputHighPass, &chain.dcHighPass, &chain.lessShrillLowPass,
                                           &chain.toneHighPass, &chain.toneLowPass})
   {
-    sum += section->PastInput() * 0.0 + section->PastOutput() * 0.0;
+    fold(section->PastInput());
+    fold(section->PastOutput());
   }
-  return sum == 0.0;
+  return marks == 0;
 }
 
 void CircuitChannel::ClearState()
@@ -162,11 +170,12 @@ void CircuitChannel::ClearState()
 }
 
 CircuitRun CircuitChannel::RunOf(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                                 double* secondSamples, int count, int channelCount)
+                                 double* secondSamples, int count, int channelCount, int sliceFrames)
 {
   CircuitRun run;
   run.channelCount = channelCount;
   run.count = count;
+  run.sliceFrames = sliceFrames;
   run.analogEmulation = first.settingsInForce.analogEmulation;
   run.analogHiss = first.settingsInForce.analogHiss;
   run.chains = {&first.chain, &second.chain};
@@ -177,10 +186,7 @@ CircuitRun CircuitChannel::RunOf(CircuitChannel& first, CircuitChannel& second, 
   run.distAmount = {first.settingsInForce.distAmount, second.settingsInForce.distAmount};
   if (run.analogHiss)
   {
-    // One reservation for both: the first channel's draws, then the second's.
-    run.hiss[0] = HissGenerator::Reserve(channelCount * count);
-    run.hiss[1] = run.hiss[0];
-    run.hiss[1].Skip(count);
+    run.hiss = HissGenerator::Reserve(channelCount * count);
   }
   return run;
 }
@@ -192,17 +198,18 @@ void CircuitChannel::Process(double* samples, int count)
     return;
   }
   TakeUpChangedSettings();
-  CircuitRun run = RunOf(*this, *this, samples, samples, count, 1);
+  CircuitRun run = RunOf(*this, *this, samples, samples, count, 1, count);
   ActiveVectorKernels().runCircuit(run);
 }
 
 void CircuitChannel::ProcessPair(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                                 double* secondSamples, int count)
+                                 double* secondSamples, int count, int sliceFrames)
 {
   if (count <= 0)
   {
     return;
   }
+  const int slice = sliceFrames >= 1 && sliceFrames < count ? sliceFrames : count;
   first.TakeUpChangedSettings();
   second.TakeUpChangedSettings();
   // The lanes share the chain's shape; while a switch's change has reached only one of
@@ -210,10 +217,14 @@ void CircuitChannel::ProcessPair(CircuitChannel& first, CircuitChannel& second, 
   if (first.settingsInForce.analogEmulation != second.settingsInForce.analogEmulation
       || first.settingsInForce.analogHiss != second.settingsInForce.analogHiss)
   {
-    first.Process(firstSamples, count);
-    second.Process(secondSamples, count);
+    for (int start = 0; start < count; start += slice)
+    {
+      const int frames = std::min(slice, count - start);
+      first.Process(firstSamples + start, frames);
+      second.Process(secondSamples + start, frames);
+    }
     return;
   }
-  CircuitRun run = RunOf(first, second, firstSamples, secondSamples, count, 2);
+  CircuitRun run = RunOf(first, second, firstSamples, secondSamples, count, 2, slice);
   ActiveVectorKernels().runCircuit(run);
 }

@@ -39,8 +39,11 @@ public:
   // Audio thread: Process of each channel model on its own buffer, the two side by side
   // in the lanes of one vector; the same samples as two calls of Process, the hiss drawn
   // in the same order (the first channel's `count` draws, then the second's).
+  // With sliceFrames between 1 and count, the buffers hold consecutive slices of that
+  // length (the last may be shorter), and the result is that of one ProcessPair per
+  // slice: the hiss is drawn slice by slice.
   static void ProcessPair(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                          double* secondSamples, int count);
+                          double* secondSamples, int count, int sliceFrames = 0);
 
   // Audio thread: whether every filter state is a finite number. Only samples near the
   // largest double can make one infinite or not a number.
@@ -61,7 +64,7 @@ public:
 private:
   // Both channel models' settings in force and states, for one run of the chain.
   static CircuitRun RunOf(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                          double* secondSamples, int count, int channelCount);
+                          double* secondSamples, int count, int channelCount, int sliceFrames);
 
   void MarkSettingsChanged();
   void TakeUpChangedSettings();

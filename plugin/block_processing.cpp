@@ -67,8 +67,9 @@ void TalvikQuorvel::ProcessPiece(double** inputs, double** outputs, int nFrames)
 
   levelMeter.Process(gained, nFrames);
 
-  oversampler.ProcessOversampled(gained, outputs, nFrames, activeChannelCount, activeChannelCount,
-                                 [this](double** in, double** out, int n) { ProcessOversampledBlock(in, out, n); });
+  oversampler.ProcessOversampledSliceRuns(
+    gained, outputs, nFrames, activeChannelCount, activeChannelCount,
+    [this](double** in, double** out, int n, int sliceFrames) { ProcessOversampledBlock(in, out, n, sliceFrames); });
 
   // What finite input drives past the largest double cannot stay in the filters: a
   // channel whose states are no longer finite starts again from silence, and the block's
@@ -88,7 +89,7 @@ void TalvikQuorvel::ProcessPiece(double** inputs, double** outputs, int nFrames)
     levelMeter.Reset();
 }
 
-void TalvikQuorvel::ProcessOversampledBlock(double** inputs, double** outputs, int nFrames)
+void TalvikQuorvel::ProcessOversampledBlock(double** inputs, double** outputs, int nFrames, int sliceFrames)
 {
   const int channelCount = activeChannelCount;
   if (channelCount <= 0)
@@ -101,7 +102,7 @@ void TalvikQuorvel::ProcessOversampledBlock(double** inputs, double** outputs, i
       outputs[c][i] = inputs[c][i] * (1.0 - wet);
 
   if (channelCount > 1)
-    CircuitChannel::ProcessPair(circuitChannels[0], circuitChannels[1], inputs[0], inputs[1], nFrames);
+    CircuitChannel::ProcessPair(circuitChannels[0], circuitChannels[1], inputs[0], inputs[1], nFrames, sliceFrames);
   else
     circuitChannels[0].Process(inputs[0], nFrames);
 

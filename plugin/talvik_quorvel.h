@@ -112,8 +112,8 @@ private:
   // One piece of a block, at most the prepared block size; the audio thread.
   void ProcessPiece(double** inputs, double** outputs, int nFrames);
   // The callback at the oversampled rate: the pedal on each channel, mixed with the dry
-  // signal by "Dry / Wet".
-  void ProcessOversampledBlock(double** inputs, double** outputs, int nFrames);
+  // signal by "Dry / Wet"; nFrames is a run of consecutive slices of sliceFrames each.
+  void ProcessOversampledBlock(double** inputs, double** outputs, int nFrames, int sliceFrames);
 
 #if defined(TALVIK_FORMAT_AAX)
   iplug::IPlugAAXView_Interface aaxViewInterface;

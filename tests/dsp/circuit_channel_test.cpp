@@ -229,6 +229,51 @@ TEST(CircuitChannelTest, BlockSplitDoesNotChangeTheOutput)
   }
 }
 
+// A run of slices in one call gives what one call per slice gives, hiss included: in
+// each slice the first channel draws before the second. The second channel's switch
+// differs in one row, so the two run on their own.
+TEST(CircuitChannelTest, PairOverARunOfSlicesIsOneCallPerSlice)
+{
+  struct Case
+  {
+    int sliceFrames;
+    int count;
+    bool secondEmulation;
+  };
+  for (const Case& c : {Case{1, 8, true}, Case{7, 56, true}, Case{16, 128, true}, Case{64, 512, true},
+                        Case{100, 250, true}, Case{5, 40, false}})
+  {
+    SCOPED_TRACE(testing::Message() << "slices of " << c.sliceFrames << " in " << c.count << ", second emulation "
+                                    << c.secondEmulation);
+    const auto run = [&c](bool together) {
+      CircuitChannel channels[2];
+      std::vector<double> samples[2];
+      for (int ch = 0; ch < 2; ++ch)
+      {
+        channels[ch].SetSampleRate(384000);
+        channels[ch].SetDist(0.9);
+        channels[ch].SetModType(kModTypeUltra);
+        channels[ch].SetAnalogEmulation(ch == 0 || c.secondEmulation);
+        samples[ch] = signal_test::Sine(220.0 + 110.0 * ch, 0.8, 384000, 3 * c.count);
+      }
+      HissGenerator::Reseed(17);
+      for (int start = 0; start < 3 * c.count; start += c.count)
+      {
+        double* first = samples[0].data() + start;
+        double* second = samples[1].data() + start;
+        if (together)
+          CircuitChannel::ProcessPair(channels[0], channels[1], first, second, c.count, c.sliceFrames);
+        else
+          for (int slice = 0; slice < c.count; slice += c.sliceFrames)
+            CircuitChannel::ProcessPair(channels[0], channels[1], first + slice, second + slice,
+                                        std::min(c.sliceFrames, c.count - slice));
+      }
+      return std::vector<std::vector<double>>{samples[0], samples[1]};
+    };
+    EXPECT_EQ(run(true), run(false));
+  }
+}
+
 TEST(CircuitChannelTest, CountOfZeroDoesNothing)
 {
   CircuitChannel channel;

@@ -391,6 +391,52 @@ TEST_F(AudioPathTest, InPlaceBuffersGiveTheSameOutput)
   }
 }
 
+// Small host blocks take a faster way through the oversampled pedal; without hiss the
+// samples are those of whole blocks, to the bit, for every factor and channel count.
+TEST_F(AudioPathTest, EveryBlockSizeGivesTheSameSamples)
+{
+  constexpr int kFrames = 2048;
+  const auto render = [](int oversampling, int channels, int blockSize) {
+    RecordingPlugin p;
+    p.SetSampleRate(48000);
+    p.SetBlockSize(512);
+    p.SetConnectedChannels(iplug::IPlugProcessor::ERoute::kInput, channels);
+    p.SetConnectedChannels(iplug::IPlugProcessor::ERoute::kOutput, channels);
+    for (auto [index, value] : {std::pair{kParamAnalogHiss, 0.0}, {kParamDryWet, 80.0}, {kParamDist, 0.9},
+                                {kParamOversampling, static_cast<double>(oversampling)}})
+    {
+      p.GetParam(index)->Set(value);
+      p.HandleParameterChange(index, iplug::EParamSource::kHost, -1);
+    }
+    Block whole(channels, kFrames);
+    whole.FillSine(196.0, 48000.0, 0.7);
+    for (int done = 0; done < kFrames; done += blockSize)
+    {
+      const int frames = std::min(blockSize, kFrames - done);
+      std::vector<double*> inputs;
+      std::vector<double*> outputs;
+      for (int c = 0; c < channels; ++c)
+      {
+        inputs.push_back(whole.input[static_cast<size_t>(c)].data() + done);
+        outputs.push_back(whole.output[static_cast<size_t>(c)].data() + done);
+      }
+      p.ProcessBlock(inputs.data(), outputs.data(), frames);
+    }
+    return whole.output;
+  };
+  for (int oversampling : {kOversamplingNone, kOversampling2x, kOversamplingAuto, kOversampling16x})
+    for (int channels : {1, 2})
+    {
+      const auto expected = render(oversampling, channels, 512);
+      for (int blockSize : {1, 16, 100})
+      {
+        SCOPED_TRACE(testing::Message() << "oversampling " << oversampling << ", " << channels << " channels, blocks of "
+                                        << blockSize);
+        EXPECT_EQ(render(oversampling, channels, blockSize), expected);
+      }
+    }
+}
+
 TEST_F(AudioPathTest, RendersFiniteAudioAtEveryRateAndBlockSize)
 {
   std::mt19937 random(7);

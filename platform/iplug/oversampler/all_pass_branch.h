@@ -25,18 +25,18 @@ public:
   // Reconfiguring thread.
   void Reset() { pastValues.fill(StereoSample(0.0)); }
 
-  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  // Audio thread: one channel's lane back to silence; the state folded into marks
+  // (FoldNonFinite).
   void ClearLane(int lane)
   {
     for (StereoSample& value : pastValues)
       value = WithLaneCleared(value, lane);
   }
-  bool LaneIsFinite(int lane) const
+  StereoSample FoldNonFiniteState(StereoSample marks) const
   {
-    double zeroIfFinite = 0.0;
     for (const StereoSample& value : pastValues)
-      zeroIfFinite += LaneOf(value, lane) * 0.0;
-    return zeroIfFinite == 0.0;
+      marks = FoldNonFinite(marks, value);
+    return marks;
   }
 
   // Audio thread. Callers copy the branch into a local for a block's loop so its state stays in registers.

@@ -73,11 +73,34 @@ public:
   void ProcessOversampled(double** inputs, double** outputs, int nFrames, int nInChannels, int nOutChannels,
                           Callback&& callback)
   {
+    ProcessInRuns(inputs, outputs, nFrames, nInChannels, nOutChannels, 1,
+                  [&callback](double** in, double** out, int n, int) { callback(in, out, n); });
+  }
+
+  // Audio thread; allocates nothing. As ProcessOversampled, but consecutive slices reach
+  // the callback together, callback(double** in, double** out, int n, int sliceFrames):
+  // as many whole slices as fit kFactorBlockSize frames (at least one), so that small
+  // host blocks do not pay a callback per slice. n is a whole number of sliceFrames;
+  // factor none gives one call with sliceFrames = n = nFrames.
+  template <typename Callback>
+  void ProcessOversampledSliceRuns(double** inputs, double** outputs, int nFrames, int nInChannels,
+                                   int nOutChannels, Callback&& callback)
+  {
+    const int pieceFrames = std::clamp(nFrames, 1, std::max(preparedBlockSize, 1));
+    ProcessInRuns(inputs, outputs, nFrames, nInChannels, nOutChannels, std::max(kFactorBlockSize / pieceFrames, 1),
+                  callback);
+  }
+
+private:
+  template <typename Callback>
+  void ProcessInRuns(double** inputs, double** outputs, int nFrames, int nInChannels, int nOutChannels,
+                     int slicesPerRun, Callback&& callback)
+  {
     if (nFrames <= 0)
       return;
     if (ratio == 1)
     {
-      callback(inputs, outputs, nFrames);
+      callback(inputs, outputs, nFrames, nFrames);
       return;
     }
     assert(nFrames <= preparedBlockSize && "blocks must fit the size given to ResetOversampler");
@@ -88,16 +111,17 @@ public:
     {
       const int pieceFrames = std::min(nFrames - done, preparedBlockSize);
       UpsampleInputs(inputs, done, pieceFrames, upsampledCount);
-      for (int slice = 0; slice < ratio; ++slice)
+      // The slices lie one after another in the oversampled buffers.
+      for (int slice = 0; slice < ratio; slice += slicesPerRun)
       {
         PointSlicesAt(slice * pieceFrames);
-        callback(sliceInputs.data(), sliceOutputs.data(), pieceFrames);
+        callback(sliceInputs.data(), sliceOutputs.data(), std::min(slicesPerRun, ratio - slice) * pieceFrames,
+                 pieceFrames);
       }
       DownsampleOutputs(outputs, done, pieceFrames, downsampledCount);
     }
   }
 
-private:
   void UpsampleInputs(double** inputs, int firstFrame, int frameCount, int channelCount);
   void PointSlicesAt(int oversampledOffset);
   void DownsampleOutputs(double** outputs, int firstFrame, int frameCount, int channelCount);

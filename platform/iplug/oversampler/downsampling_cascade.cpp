@@ -24,8 +24,11 @@ void DownsamplingCascade::ClearLane(int lane)
 
 bool DownsamplingCascade::LaneIsFinite(int lane) const
 {
-  return stage1.LaneIsFinite(lane) && stage2.LaneIsFinite(lane) && stage3.LaneIsFinite(lane)
-         && stage4.LaneIsFinite(lane);
+  StereoSample marks(0.0);
+  marks = stage1.FoldNonFiniteState(marks);
+  marks = stage2.FoldNonFiniteState(marks);
+  marks = stage3.FoldNonFiniteState(marks);
+  return LaneIsClear(stage4.FoldNonFiniteState(marks), lane);
 }
 
 void DownsamplingCascade::Process(const PlanarChannels& oversampled, int frameCount, const PlanarChannels& output,

@@ -29,13 +29,17 @@ public:
     secondBranch.Reset();
   }
 
-  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  // Audio thread: one channel's lane back to silence; the state folded into marks
+  // (FoldNonFinite).
   void ClearLane(int lane)
   {
     firstBranch.ClearLane(lane);
     secondBranch.ClearLane(lane);
   }
-  bool LaneIsFinite(int lane) const { return firstBranch.LaneIsFinite(lane) && secondBranch.LaneIsFinite(lane); }
+  StereoSample FoldNonFiniteState(StereoSample marks) const
+  {
+    return secondBranch.FoldNonFiniteState(firstBranch.FoldNonFiniteState(marks));
+  }
 
   // Audio thread. Reads 2 * outputCount frames. Output may be the input buffer itself: frame n is
   // written only after frames 2n and 2n + 1 have been read.

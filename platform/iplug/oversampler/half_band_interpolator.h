@@ -28,13 +28,17 @@ public:
     secondBranch.Reset();
   }
 
-  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  // Audio thread: one channel's lane back to silence; the state folded into marks
+  // (FoldNonFinite).
   void ClearLane(int lane)
   {
     firstBranch.ClearLane(lane);
     secondBranch.ClearLane(lane);
   }
-  bool LaneIsFinite(int lane) const { return firstBranch.LaneIsFinite(lane) && secondBranch.LaneIsFinite(lane); }
+  StereoSample FoldNonFiniteState(StereoSample marks) const
+  {
+    return secondBranch.FoldNonFiniteState(firstBranch.FoldNonFiniteState(marks));
+  }
 
   // Audio thread. Writes 2 * inputCount frames; output must not overlap input.
   // Source and Target are PlanarChannels or InterleavedFrames.

@@ -18,12 +18,11 @@ void ShortDelayLine::ClearLane(int lane)
     frame = WithLaneCleared(frame, lane);
 }
 
-bool ShortDelayLine::LaneIsFinite(int lane) const
+StereoSample ShortDelayLine::FoldNonFiniteState(StereoSample marks) const
 {
-  double zeroIfFinite = 0.0;
   for (const StereoSample& frame : stored)
-    zeroIfFinite += LaneOf(frame, lane) * 0.0;
-  return zeroIfFinite == 0.0;
+    marks = FoldNonFinite(marks, frame);
+  return marks;
 }
 
 void ShortDelayLine::Process(StereoSample* frames, int count)

@@ -17,9 +17,10 @@ public:
   // Reconfiguring thread. Sets the length (clamped to 0..kMaxLength) and clears the stored frames.
   void Reset(int length);
 
-  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  // Audio thread: one channel's lane back to silence; the stored frames folded into marks
+  // (FoldNonFinite).
   void ClearLane(int lane);
-  bool LaneIsFinite(int lane) const;
+  StereoSample FoldNonFiniteState(StereoSample marks) const;
 
   // Audio thread. Delays count frames in place, continuing from the previous call.
   void Process(StereoSample* frames, int count);

@@ -27,6 +27,19 @@ inline StereoSample WithLaneCleared(const StereoSample& sample, int lane)
   return lane == 0 ? MakeStereoSample(0.0, LaneOf(sample, 1)) : MakeStereoSample(LaneOf(sample, 0), 0.0);
 }
 
+// Each lane's values so far folded with another value: all bits stay clear while every
+// value of the lane is finite (x - x is +0 exactly for finite x, not a number otherwise).
+// The fold is bitwise, so the values can be taken in any order.
+inline StereoSample FoldNonFinite(const StereoSample& marks, const StereoSample& value)
+{
+  return marks | (value - value);
+}
+
+inline bool LaneIsClear(const StereoSample& marks, int lane)
+{
+  return LaneOf(marks, lane) == 0.0;
+}
+
 // One or two channels' planar buffers, read and written a frame at a time. With one
 // channel the second lane repeats the first, and only the first lane is written.
 struct PlanarChannels

@@ -34,8 +34,12 @@ void UpsamplingCascade::ClearLane(int lane)
 
 bool UpsamplingCascade::LaneIsFinite(int lane) const
 {
-  return stage1.LaneIsFinite(lane) && stage2.LaneIsFinite(lane) && stage3.LaneIsFinite(lane)
-         && stage4.LaneIsFinite(lane) && latencyPadding.LaneIsFinite(lane);
+  StereoSample marks(0.0);
+  marks = stage1.FoldNonFiniteState(marks);
+  marks = stage2.FoldNonFiniteState(marks);
+  marks = stage3.FoldNonFiniteState(marks);
+  marks = stage4.FoldNonFiniteState(marks);
+  return LaneIsClear(latencyPadding.FoldNonFiniteState(marks), lane);
 }
 
 void UpsamplingCascade::Process(const PlanarChannels& input, int frameCount, const PlanarChannels& output,

@@ -203,19 +203,85 @@ TEST_P(OversampledBlocks, GivesTheSameResultForEveryBlockSplit)
   }
 }
 
+// Also after mono use, where the second channel's stages followed the first channel.
 TEST_P(OversampledBlocks, ResetClearsEveryStage)
 {
   const StereoSignal input(1500);
-  BlockOversampler oversampler;
-  oversampler.SetOversamplingFactor(GetParam());
-  StatefulCallback warmUp;
-  ProcessInPieces(oversampler, StereoSignal(700, 99), {kPrepared}, warmUp);
-  oversampler.ResetOversampler(kPrepared);
-  StatefulCallback callback;
-  const StereoSignal afterReset = ProcessInPieces(oversampler, input, {kPrepared}, callback);
-  const StereoSignal fresh = RunFresh(GetParam(), input, {kPrepared});
-  EXPECT_EQ(afterReset.left, fresh.left);
-  EXPECT_EQ(afterReset.right, fresh.right);
+  for (const int warmUpChannels : {2, 1})
+  {
+    SCOPED_TRACE(testing::Message() << warmUpChannels << " channels before the reset");
+    BlockOversampler oversampler;
+    oversampler.SetOversamplingFactor(GetParam());
+    StereoSignal warmUpSignal(700, 99);
+    StereoSignal warmUpOutput(700);
+    StatefulCallback warmUp;
+    for (int done = 0; done < 700; done += 350)
+    {
+      double* inputs[] = {warmUpSignal.data(0) + done, warmUpSignal.data(1) + done};
+      double* outputs[] = {warmUpOutput.data(0) + done, warmUpOutput.data(1) + done};
+      oversampler.ProcessOversampled(inputs, outputs, 350, warmUpChannels, warmUpChannels, warmUp);
+    }
+    oversampler.ResetOversampler(kPrepared);
+    StatefulCallback callback;
+    const StereoSignal afterReset = ProcessInPieces(oversampler, input, {kPrepared}, callback);
+    const StereoSignal fresh = RunFresh(GetParam(), input, {kPrepared});
+    EXPECT_EQ(afterReset.left, fresh.left);
+    EXPECT_EQ(afterReset.right, fresh.right);
+  }
+}
+
+// Runs of slices: each call takes whole consecutive slices of the block's length, at most
+// kFactorBlockSize frames unless one slice is longer, and the result is the same as slice
+// by slice for every block split.
+TEST_P(OversampledBlocks, SliceRunsCoverTheBlockAndGiveTheSameResult)
+{
+  const int factorIndex = GetParam();
+  const int ratio = 1 << factorIndex;
+  StereoSignal input(3000);
+  const StereoSignal whole = RunFresh(factorIndex, input, {kPrepared});
+  for (const std::vector<int>& pieces :
+       {std::vector<int>{1}, std::vector<int>{16}, std::vector<int>{7, 1, 512, 100, 3}, std::vector<int>{511, 2, 64}})
+  {
+    SCOPED_TRACE(testing::Message() << "first block " << pieces[0] << " frames");
+    BlockOversampler oversampler;
+    oversampler.SetOversamplingFactor(factorIndex);
+    oversampler.ResetOversampler(kPrepared);
+    StatefulCallback callback;
+    StereoSignal output(3000);
+    std::size_t piece = 0;
+    for (int done = 0; done < 3000; piece = (piece + 1) % pieces.size())
+    {
+      const int frames = std::min(pieces[piece], 3000 - done);
+      double* inputs[] = {input.left.data() + done, input.right.data() + done};
+      double* outputs[] = {output.data(0) + done, output.data(1) + done};
+      std::vector<SliceCall> calls;
+      std::vector<int> sliceLengths;
+      oversampler.ProcessOversampledSliceRuns(inputs, outputs, frames, 2, 2,
+                                              [&](double** in, double** out, int n, int sliceFrames) {
+                                                calls.push_back({{in[0], in[1]}, {out[0], out[1]}, n});
+                                                sliceLengths.push_back(sliceFrames);
+                                                callback(in, out, n);
+                                              });
+      int covered = 0;
+      for (std::size_t call = 0; call < calls.size(); ++call)
+      {
+        EXPECT_EQ(sliceLengths[call], frames);
+        EXPECT_EQ(calls[call].frames % frames, 0);
+        EXPECT_LE(calls[call].frames, std::max(frames, BlockOversampler::kFactorBlockSize));
+        EXPECT_EQ(calls[call].inputs[1], calls[0].inputs[1] + covered);
+        EXPECT_EQ(calls[call].outputs[0], calls[0].outputs[0] + covered);
+        covered += calls[call].frames;
+      }
+      ASSERT_EQ(covered, ratio * frames) << "block at " << done;
+      if (frames * ratio <= BlockOversampler::kFactorBlockSize)
+      {
+        EXPECT_EQ(calls.size(), 1u);
+      }
+      done += frames;
+    }
+    EXPECT_EQ(output.left, whole.left);
+    EXPECT_EQ(output.right, whole.right);
+  }
 }
 
 // Hosts that process in place hand the same buffer as a channel's input and output.
