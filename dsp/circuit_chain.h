@@ -20,6 +20,21 @@ struct CircuitChain
   SoftKneeClipper clipperB;
 };
 
+// The pedal's output mixed with its input on the way: the outputs get in * (1 - wet) as
+// the first stage reads the input, and pedal * wet added as the last stage writes. With no
+// outputs the pedal's output replaces its input in place.
+struct DryWetMix
+{
+  std::array<double*, 2> outputs{};
+  double wet = 1.0;
+
+  // The same mix for the frames from `offset` on.
+  DryWetMix From(int offset) const
+  {
+    return {{outputs[0] ? outputs[0] + offset : nullptr, outputs[1] ? outputs[1] + offset : nullptr}, wet};
+  }
+};
+
 // One run of the pedal over the blocks of one or two channel models that share the
 // chain's shape (analog emulation and hiss on or off alike). Element c belongs to
 // channel model c; with one channel only element 0 is read and written.
@@ -34,6 +49,7 @@ struct CircuitRun
   bool analogHiss = true;
   std::array<CircuitChain*, 2> chains{};
   std::array<double*, 2> samples{};
+  DryWetMix mix;
   std::array<double, 2> drive{};
   std::array<double, 2> toneAmount{};
   std::array<double, 2> levelAmount{};

@@ -121,7 +121,7 @@ Pair SoftClip(const Pair& v)
 // sections run along time with the two channels in the lanes of one register; the
 // clippers, which remember nothing, run along each channel's block in the widest
 // vectors. The states live in locals for the block, out of memory the buffers might alias.
-template <class Arch, bool kStereo>
+template <class Arch, bool kStereo, bool kMix>
 void RunChain(CircuitRun& run)
 {
   CircuitChain& a = *run.chains[0];
@@ -137,11 +137,20 @@ void RunChain(CircuitRun& run)
   const PairedSamples<kStereo> samples{run.samples[0], run.samples[second]};
   const bool emulate = run.analogEmulation;
 
+  const PairedSamples<kStereo> mixed{run.mix.outputs[0], run.mix.outputs[second]};
+  const Pair dryGain(1.0 - run.mix.wet);
+  const Pair wetGain(run.mix.wet);
+
   const Pair pad(kInputPad);
   const Pair antiDenormal(kAntiDenormal);
   const Pair gainStage(kGainStage);
   for (int i = 0; i < count; ++i)
-    samples.Store(i, inputHighPass.Step(samples.Load(i) * pad + antiDenormal) * gainStage);
+  {
+    const Pair input = samples.Load(i);
+    if constexpr (kMix)
+      mixed.Store(i, input * dryGain);
+    samples.Store(i, inputHighPass.Step(input * pad + antiDenormal) * gainStage);
+  }
 
   const Pair drive(run.drive[0], run.drive[second]);
   if (emulate)
@@ -177,6 +186,12 @@ void RunChain(CircuitRun& run)
     const Pair lifted = blended * distLift;
     return (emulate ? SoftClip(lifted) : lifted) * makeUp;
   };
+  const auto write = [&](int i, const Pair& output) __attribute__((always_inline)) {
+    if constexpr (kMix)
+      mixed.Store(i, mixed.Load(i) + output * wetGain);
+    else
+      samples.Store(i, output);
+  };
   if (run.analogHiss)
   {
     HissDraws firstHiss = run.hiss;
@@ -190,7 +205,7 @@ void RunChain(CircuitRun& run)
       {
         const double firstDraw = kHissAmplitude * firstHiss.Next();
         const double secondDraw = kStereo ? kHissAmplitude * secondHiss.Next() : firstDraw;
-        samples.Store(i, outputOf(i) + Pair(firstDraw, secondDraw));
+        write(i, outputOf(i) + Pair(firstDraw, secondDraw));
       }
       // The next slice's draws follow the second channel's.
       firstHiss = secondHiss;
@@ -199,7 +214,7 @@ void RunChain(CircuitRun& run)
   else
   {
     for (int i = 0; i < count; ++i)
-      samples.Store(i, outputOf(i));
+      write(i, outputOf(i));
   }
 
   inputHighPass.StoreInto<kStereo>(a.inputHighPass, b.inputHighPass);
@@ -215,10 +230,11 @@ void RunCircuit(CircuitRun& run)
 {
   if (run.count <= 0)
     return;
+  const bool mix = run.mix.outputs[0] != nullptr;
   if (run.channelCount >= 2)
-    RunChain<Arch, true>(run);
+    mix ? RunChain<Arch, true, true>(run) : RunChain<Arch, true, false>(run);
   else
-    RunChain<Arch, false>(run);
+    mix ? RunChain<Arch, false, true>(run) : RunChain<Arch, false, false>(run);
 }
 
 } // namespace

@@ -170,7 +170,8 @@ void CircuitChannel::ClearState()
 }
 
 CircuitRun CircuitChannel::RunOf(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                                 double* secondSamples, int count, int channelCount, int sliceFrames)
+                                 double* secondSamples, int count, int channelCount, int sliceFrames,
+                                 const DryWetMix& mix)
 {
   CircuitRun run;
   run.channelCount = channelCount;
@@ -180,6 +181,7 @@ CircuitRun CircuitChannel::RunOf(CircuitChannel& first, CircuitChannel& second, 
   run.analogHiss = first.settingsInForce.analogHiss;
   run.chains = {&first.chain, &second.chain};
   run.samples = {firstSamples, secondSamples};
+  run.mix = mix;
   run.drive = {first.drive, second.drive};
   run.toneAmount = {first.settingsInForce.toneAmount, second.settingsInForce.toneAmount};
   run.levelAmount = {first.settingsInForce.levelAmount, second.settingsInForce.levelAmount};
@@ -191,19 +193,19 @@ CircuitRun CircuitChannel::RunOf(CircuitChannel& first, CircuitChannel& second, 
   return run;
 }
 
-void CircuitChannel::Process(double* samples, int count)
+void CircuitChannel::Process(double* samples, int count, const DryWetMix& mix)
 {
   if (count <= 0)
   {
     return;
   }
   TakeUpChangedSettings();
-  CircuitRun run = RunOf(*this, *this, samples, samples, count, 1, count);
+  CircuitRun run = RunOf(*this, *this, samples, samples, count, 1, count, mix);
   ActiveVectorKernels().runCircuit(run);
 }
 
 void CircuitChannel::ProcessPair(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                                 double* secondSamples, int count, int sliceFrames)
+                                 double* secondSamples, int count, int sliceFrames, const DryWetMix& mix)
 {
   if (count <= 0)
   {
@@ -220,11 +222,12 @@ void CircuitChannel::ProcessPair(CircuitChannel& first, CircuitChannel& second, 
     for (int start = 0; start < count; start += slice)
     {
       const int frames = std::min(slice, count - start);
-      first.Process(firstSamples + start, frames);
-      second.Process(secondSamples + start, frames);
+      const DryWetMix sliceMix = mix.From(start);
+      first.Process(firstSamples + start, frames, {{sliceMix.outputs[0], nullptr}, mix.wet});
+      second.Process(secondSamples + start, frames, {{sliceMix.outputs[1], nullptr}, mix.wet});
     }
     return;
   }
-  CircuitRun run = RunOf(first, second, firstSamples, secondSamples, count, 2, slice);
+  CircuitRun run = RunOf(first, second, firstSamples, secondSamples, count, 2, slice, mix);
   ActiveVectorKernels().runCircuit(run);
 }

@@ -33,8 +33,10 @@ public:
   void SetAnalogHiss(bool on);
   void SetLessShrill(bool on);
 
-  // Audio thread: runs the pedal on `count` samples in place; a count of 0 or less does nothing.
-  void Process(double* samples, int count);
+  // Audio thread: runs the pedal on `count` samples in place; a count of 0 or less does
+  // nothing. With a mix's output, the output gets the mix and the samples are left with
+  // no defined content.
+  void Process(double* samples, int count, const DryWetMix& mix = {});
 
   // Audio thread: Process of each channel model on its own buffer, the two side by side
   // in the lanes of one vector; the same samples as two calls of Process, the hiss drawn
@@ -43,7 +45,7 @@ public:
   // length (the last may be shorter), and the result is that of one ProcessPair per
   // slice: the hiss is drawn slice by slice.
   static void ProcessPair(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                          double* secondSamples, int count, int sliceFrames = 0);
+                          double* secondSamples, int count, int sliceFrames = 0, const DryWetMix& mix = {});
 
   // Audio thread: whether every filter state is a finite number. Only samples near the
   // largest double can make one infinite or not a number.
@@ -64,7 +66,8 @@ public:
 private:
   // Both channel models' settings in force and states, for one run of the chain.
   static CircuitRun RunOf(CircuitChannel& first, CircuitChannel& second, double* firstSamples,
-                          double* secondSamples, int count, int channelCount, int sliceFrames);
+                          double* secondSamples, int count, int channelCount, int sliceFrames,
+                          const DryWetMix& mix);
 
   void MarkSettingsChanged();
   void TakeUpChangedSettings();

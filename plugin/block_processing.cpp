@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "dsp/denormal_flush_scope.h"
 #include "plugin/talvik_quorvel.h"
@@ -74,10 +75,11 @@ void TalvikQuorvel::ProcessPiece(double** inputs, double** outputs, int nFrames)
   // What finite input drives past the largest double cannot stay in the filters: a
   // channel whose states are no longer finite starts again from silence, and the block's
   // non-finite samples leave as silence.
+  const std::uint32_t oversamplerFaults = oversampler.ChannelsWithNonFiniteState();
   for (int c = 0; c < activeChannelCount; ++c)
   {
     CircuitChannel& circuit = circuitChannels[static_cast<size_t>(c)];
-    if (!circuit.HasFiniteState() || !oversampler.HasFiniteState(c))
+    if (!circuit.HasFiniteState() || (oversamplerFaults >> c & 1u) != 0)
     {
       circuit.ClearState();
       oversampler.ClearState(c);
@@ -85,6 +87,10 @@ void TalvikQuorvel::ProcessPiece(double** inputs, double** outputs, int nFrames)
     for (int i = 0; i < nFrames; ++i)
       outputs[c][i] = FiniteOrSilence(outputs[c][i]);
   }
+  // In mono the second channel's oversampler lanes follow the first.
+  for (int c = activeChannelCount; c < kMaxChannels; ++c)
+    if ((oversamplerFaults >> c & 1u) != 0)
+      oversampler.ClearState(c);
   if (!levelMeter.HasFiniteState())
     levelMeter.Reset();
 }
@@ -94,19 +100,12 @@ void TalvikQuorvel::ProcessOversampledBlock(double** inputs, double** outputs, i
   const int channelCount = activeChannelCount;
   if (channelCount <= 0)
     return;
-  const double wet = dryWet.load();
   // The inputs are always the gained copies or the oversampler's own buffers, never the
-  // outputs, so the dry signal waits in the outputs.
-  for (int c = 0; c < channelCount; ++c)
-    for (int i = 0; i < nFrames; ++i)
-      outputs[c][i] = inputs[c][i] * (1.0 - wet);
-
+  // outputs: the dry signal waits in the outputs while the pedal runs.
+  const DryWetMix mix{{outputs[0], channelCount > 1 ? outputs[1] : nullptr}, dryWet.load()};
   if (channelCount > 1)
-    CircuitChannel::ProcessPair(circuitChannels[0], circuitChannels[1], inputs[0], inputs[1], nFrames, sliceFrames);
+    CircuitChannel::ProcessPair(circuitChannels[0], circuitChannels[1], inputs[0], inputs[1], nFrames, sliceFrames,
+                                mix);
   else
-    circuitChannels[0].Process(inputs[0], nFrames);
-
-  for (int c = 0; c < channelCount; ++c)
-    for (int i = 0; i < nFrames; ++i)
-      outputs[c][i] += inputs[c][i] * wet;
+    circuitChannels[0].Process(inputs[0], nFrames, mix);
 }

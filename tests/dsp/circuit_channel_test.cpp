@@ -274,6 +274,59 @@ TEST(CircuitChannelTest, PairOverARunOfSlicesIsOneCallPerSlice)
   }
 }
 
+// Mixed on the way, the output holds in * (1 - wet) + pedal * wet, as a pass before and a
+// pass after the pedal would make it, for one or two channels and channels running on
+// their own.
+TEST(CircuitChannelTest, MixedOutputIsTheDrySignalPlusThePedalTimesWet)
+{
+  struct Case
+  {
+    int channels;
+    double wet;
+    bool secondEmulation;
+  };
+  for (const Case& c : {Case{2, 0.37, true}, Case{2, 0.0, true}, Case{2, 1.0, true}, Case{1, 0.8, true},
+                        Case{2, 0.6, false}})
+  {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, wet " << c.wet << ", second emulation "
+                                    << c.secondEmulation);
+    const auto run = [&c](bool mixed) {
+      CircuitChannel channels[2];
+      std::vector<double> samples[2];
+      std::vector<double> outputs[2];
+      for (int ch = 0; ch < 2; ++ch)
+      {
+        channels[ch].SetSampleRate(192000);
+        channels[ch].SetDist(0.7);
+        channels[ch].SetAnalogEmulation(ch == 0 || c.secondEmulation);
+        samples[ch] = signal_test::Sine(330.0 + 50.0 * ch, 0.9, 192000, 1500);
+        outputs[ch].assign(1500, -3.0);
+      }
+      HissGenerator::Reseed(23);
+      for (int start = 0; start < 1500; start += 300)
+      {
+        double* in[] = {samples[0].data() + start, samples[1].data() + start};
+        double* out[] = {outputs[0].data() + start, outputs[1].data() + start};
+        if (!mixed)
+          for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < 300; ++i)
+              out[ch][i] = in[ch][i] * (1.0 - c.wet);
+        const DryWetMix mix = mixed ? DryWetMix{{out[0], c.channels > 1 ? out[1] : nullptr}, c.wet} : DryWetMix{};
+        if (c.channels > 1)
+          CircuitChannel::ProcessPair(channels[0], channels[1], in[0], in[1], 300, 100, mix);
+        else
+          channels[0].Process(in[0], 300, mix);
+        if (!mixed)
+          for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < 300; ++i)
+              out[ch][i] += in[ch][i] * c.wet;
+      }
+      return std::vector<std::vector<double>>{outputs[0], outputs[1]};
+    };
+    EXPECT_EQ(run(true), run(false));
+  }
+}
+
 TEST(CircuitChannelTest, CountOfZeroDoesNothing)
 {
   CircuitChannel channel;

@@ -89,12 +89,22 @@ void BlockOversampler::ResetOversampler(int blockSize)
   PointSlicesAt(0);
 }
 
-bool BlockOversampler::HasFiniteState(int channel) const
+std::uint32_t BlockOversampler::ChannelsWithNonFiniteState() const
 {
-  const std::size_t pair = static_cast<std::size_t>(channel / 2);
-  const int lane = channel % 2;
-  return (channel >= inputChannelCount || upsamplers[pair].LaneIsFinite(lane))
-         && (channel >= outputChannelCount || downsamplers[pair].LaneIsFinite(lane));
+  std::uint32_t channels = 0;
+  const int pairCount = PairsOf(std::max(inputChannelCount, outputChannelCount));
+  for (int pair = 0; pair < pairCount; ++pair)
+  {
+    StereoSample marks(0.0);
+    if (pair < PairsOf(inputChannelCount))
+      marks = FoldNonFinite(marks, upsamplers[static_cast<std::size_t>(pair)].NonFiniteMarks());
+    if (pair < PairsOf(outputChannelCount))
+      marks = FoldNonFinite(marks, downsamplers[static_cast<std::size_t>(pair)].NonFiniteMarks());
+    for (int lane = 0; lane < 2; ++lane)
+      if (!LaneIsClear(marks, lane))
+        channels |= std::uint32_t{1} << (2 * pair + lane);
+  }
+  return channels;
 }
 
 void BlockOversampler::ClearState(int channel)

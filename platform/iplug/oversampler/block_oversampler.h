@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <vector>
 
 namespace iplug
@@ -50,9 +51,9 @@ public:
   // throws, nothing has changed.
   void ResetOversampler(int blockSize);
 
-  // Audio thread: whether one channel's up- and down-sampling stages hold finite
-  // numbers, and bringing them back to silence.
-  bool HasFiniteState(int channel) const;
+  // Audio thread: the channels whose up- or down-sampling stages hold a number that is
+  // not finite (bit c for channel c), and bringing one channel's stages back to silence.
+  std::uint32_t ChannelsWithNonFiniteState() const;
   void ClearState(int channel);
 
   // Any thread, while nothing reconfigures.

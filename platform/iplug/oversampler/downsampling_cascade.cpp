@@ -22,13 +22,13 @@ void DownsamplingCascade::ClearLane(int lane)
   stage4.ClearLane(lane);
 }
 
-bool DownsamplingCascade::LaneIsFinite(int lane) const
+StereoSample DownsamplingCascade::NonFiniteMarks() const
 {
   StereoSample marks(0.0);
   marks = stage1.FoldNonFiniteState(marks);
   marks = stage2.FoldNonFiniteState(marks);
   marks = stage3.FoldNonFiniteState(marks);
-  return LaneIsClear(stage4.FoldNonFiniteState(marks), lane);
+  return stage4.FoldNonFiniteState(marks);
 }
 
 void DownsamplingCascade::Process(const PlanarChannels& oversampled, int frameCount, const PlanarChannels& output,

@@ -25,16 +25,26 @@ StereoSample ShortDelayLine::FoldNonFiniteState(StereoSample marks) const
   return marks;
 }
 
-void ShortDelayLine::Process(StereoSample* frames, int count)
+void ShortDelayLine::Process(const StereoSample* frames, int count, const PlanarChannels& output)
 {
-  if (length == 0)
+  if (count >= length)
+  {
+    // The stored frames, oldest first, then the block less its last `length` frames,
+    // which are kept for the next call.
+    for (int frame = 0; frame < length; ++frame)
+      output.Store(frame, stored[static_cast<std::size_t>((position + frame) % length)]);
+    for (int frame = length; frame < count; ++frame)
+      output.Store(frame, frames[frame - length]);
+    for (int frame = 0; frame < length; ++frame)
+      stored[static_cast<std::size_t>(frame)] = frames[count - length + frame];
+    position = 0;
     return;
+  }
   int index = position;
   for (int frame = 0; frame < count; ++frame)
   {
-    const StereoSample incoming = frames[frame];
-    frames[frame] = stored[static_cast<std::size_t>(index)];
-    stored[static_cast<std::size_t>(index)] = incoming;
+    output.Store(frame, stored[static_cast<std::size_t>(index)]);
+    stored[static_cast<std::size_t>(index)] = frames[frame];
     index = index + 1 == length ? 0 : index + 1;
   }
   position = index;

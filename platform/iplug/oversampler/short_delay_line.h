@@ -22,8 +22,9 @@ public:
   void ClearLane(int lane);
   StereoSample FoldNonFiniteState(StereoSample marks) const;
 
-  // Audio thread. Delays count frames in place, continuing from the previous call.
-  void Process(StereoSample* frames, int count);
+  // Audio thread. Writes count frames, delayed, into output's channels, continuing from
+  // the previous call.
+  void Process(const StereoSample* frames, int count, const PlanarChannels& output);
 
 private:
   std::array<StereoSample, kMaxLength> stored{};

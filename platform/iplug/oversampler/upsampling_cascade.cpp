@@ -32,14 +32,14 @@ void UpsamplingCascade::ClearLane(int lane)
   latencyPadding.ClearLane(lane);
 }
 
-bool UpsamplingCascade::LaneIsFinite(int lane) const
+StereoSample UpsamplingCascade::NonFiniteMarks() const
 {
   StereoSample marks(0.0);
   marks = stage1.FoldNonFiniteState(marks);
   marks = stage2.FoldNonFiniteState(marks);
   marks = stage3.FoldNonFiniteState(marks);
   marks = stage4.FoldNonFiniteState(marks);
-  return LaneIsClear(latencyPadding.FoldNonFiniteState(marks), lane);
+  return latencyPadding.FoldNonFiniteState(marks);
 }
 
 void UpsamplingCascade::Process(const PlanarChannels& input, int frameCount, const PlanarChannels& output,
@@ -52,7 +52,7 @@ void UpsamplingCascade::Process(const PlanarChannels& input, int frameCount, con
     return;
   }
   // The stages work on interleaved frames, each writing the scratch area the previous one
-  // did not; the padding delay and the split into the channels' buffers come last.
+  // did not; the padding delay writes the channels' buffers.
   int count = frameCount;
   InterleavedFrames target{scratch};
   InterleavedFrames spare{otherScratch};
@@ -69,9 +69,7 @@ void UpsamplingCascade::Process(const PlanarChannels& input, int frameCount, con
     runStage(stage3);
   if (activeStageCount >= 4)
     runStage(stage4);
-  latencyPadding.Process(target.frames, count);
-  for (int frame = 0; frame < count; ++frame)
-    output.Store(frame, target.Load(frame));
+  latencyPadding.Process(target.frames, count, output);
 }
 
 } // namespace iplug

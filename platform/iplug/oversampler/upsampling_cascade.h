@@ -17,9 +17,10 @@ public:
   // Reconfiguring thread. Chooses how many 2x stages run (0 to 4; 0 copies) and clears every stage.
   void Reset(int stageCount);
 
-  // Audio thread: one channel's lane back to silence, or whether it holds finite numbers.
+  // Audio thread: one channel's lane back to silence; the states folded into marks
+  // (FoldNonFinite), clear in the lanes that hold only finite numbers.
   void ClearLane(int lane);
-  bool LaneIsFinite(int lane) const;
+  StereoSample NonFiniteMarks() const;
 
   // Audio thread. Writes frameCount << stageCount frames to output. The two scratch areas
   // hold that many frames each; neither may overlap input or output.
