@@ -28,6 +28,30 @@
 
 extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 
+#if defined(__SANITIZE_THREAD__)
+#define TALVIK_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TALVIK_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef TALVIK_THREAD_SANITIZER
+#define TALVIK_THREAD_SANITIZER 0
+#endif
+
+// Sanitizer runtimes keep freed memory resident (quarantine, shadow), so there resident
+// memory measures them rather than an opening.
+#if defined(__SANITIZE_ADDRESS__) || TALVIK_THREAD_SANITIZER
+#define TALVIK_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVIK_SANITIZED_BUILD 1
+#endif
+#endif
+#ifndef TALVIK_SANITIZED_BUILD
+#define TALVIK_SANITIZED_BUILD 0
+#endif
+
 namespace
 {
 
@@ -261,7 +285,9 @@ long ResidentKilobytes()
 
 TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemorySettled)
 {
-  constexpr int kCycles = 50;
+  // Under ThreadSanitizer an opening costs many seconds; a dozen still races audio against
+  // openings and closings.
+  constexpr int kCycles = TALVIK_THREAD_SANITIZER ? 12 : 50;
   constexpr int kFrames = 128;
   plugin.SetSampleRate(48000.0);
   plugin.SetBlockSize(kFrames);
@@ -310,7 +336,12 @@ TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemo
               perCycle);
   EXPECT_EQ(messagesSeen, kCycles);
   EXPECT_EQ(plugin.GetWebView(), nullptr);
+#if TALVIK_SANITIZED_BUILD
+  // The leak check at exit looks after what an opening keeps.
+  std::printf("Growth not checked under a sanitizer\n");
+#else
   EXPECT_LT(perCycle, 256.0) << "every opening keeps memory it should give back";
+#endif
 }
 
 } // namespace
