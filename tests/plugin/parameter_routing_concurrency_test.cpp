@@ -140,6 +140,10 @@ TEST(ParameterRoutingConcurrencyTest, TheLastChangeReachesBothChannelModelsWhate
 
   rendering = false;
   renderer.join();
+  // A bypassed block leaves the pedal alone, and the Bypass row may end either way (on a
+  // busy machine the renderer can see it on through the rows after it).
+  plugin.GetParam(kParamBypass)->Set(0.0);
+  plugin.HandleParameterChange(kParamBypass, iplug::EParamSource::kHost, -1);
   // The next block takes up exactly the settings both channel models hold.
   std::vector<double> left(32, 0.1), right(32, -0.1);
   double* channels[] = {left.data(), right.data()};
