@@ -11,8 +11,10 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +25,7 @@
 #include "plugin/parameter_index.h"
 #include "tests/plugin/recording_plugin.h"
 #include "tests/support/glib_loop.h"
+#include "tests/support/page_evaluation.h"
 #include "tests/support/recording_web_view.h"
 #include "tests/support/x11_host_window.h"
 
@@ -111,6 +114,41 @@ bool IsMeterCall(const json& call)
   return call[0] == "SCVFD" && call[1] == 1;
 }
 
+// A host's audio thread: a sine at half scale in blocks of `frames`, a pause after each,
+// until destroyed.
+class PlayingAudio
+{
+public:
+  PlayingAudio(talvik::testing::HostedPlugin& plugin, int frames, double phaseStep,
+               std::chrono::microseconds pause)
+    : thread([this, &plugin, frames, phaseStep, pause] {
+      const auto size = static_cast<size_t>(frames);
+      std::vector<double> left(size), right(size), outLeft(size), outRight(size);
+      double* inputs[] = {left.data(), right.data()};
+      double* outputs[] = {outLeft.data(), outRight.data()};
+      double phase = 0.0;
+      while (running)
+      {
+        for (size_t i = 0; i < size; ++i, phase += phaseStep)
+          left[i] = right[i] = 0.5 * std::sin(phase);
+        plugin.ProcessBlock(inputs, outputs, frames);
+        std::this_thread::sleep_for(pause);
+      }
+    })
+  {
+  }
+
+  ~PlayingAudio()
+  {
+    running = false;
+    thread.join();
+  }
+
+private:
+  std::atomic<bool> running{true};
+  std::thread thread;
+};
+
 class EditorWindowTest : public ::testing::Test
 {
 protected:
@@ -127,22 +165,7 @@ protected:
     return window;
   }
 
-  iplug::WebKitGtkWebView& View() { return dynamic_cast<iplug::WebKitGtkWebView&>(*plugin.GetWebView()); }
-
-  json Evaluate(const std::string& expression)
-  {
-    if (!plugin.GetWebView() || plugin.GetWebView()->IsLoadingPage())
-      return nullptr;
-    bool done = false;
-    json result;
-    View().EvaluateWithResult(expression, [&](bool ok, std::string text) {
-      done = true;
-      if (ok)
-        result = json::parse(text);
-    });
-    EXPECT_TRUE(RunMainLoopUntil([&] { return done; }));
-    return result;
-  }
+  json Evaluate(const std::string& expression) { return talvik::testing::EvaluateInPage(plugin.GetWebView(), expression); }
 
   // Every call the page has received since it loaded.
   std::vector<json> Received()
@@ -224,24 +247,11 @@ TEST_F(EditorWindowTest, MeterCallsArriveAboutEveryTwentyMillisecondsWhileAudioR
   talvik::testing::X11HostWindow host(kSize, kSize);
   auto window = Open(host);
 
-  std::atomic<bool> running{true};
-  std::thread audio([&] {
-    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-    double* inputs[] = {left.data(), right.data()};
-    double* outputs[] = {outLeft.data(), outRight.data()};
-    double phase = 0.0;
-    while (running)
-    {
-      for (int i = 0; i < kFrames; ++i, phase += 2.0 * std::numbers::pi * 220.0 / kRate)
-        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.5 * std::sin(phase);
-      plugin.ProcessBlock(inputs, outputs, kFrames);
-      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(1e6 * kFrames / kRate)));
-    }
-  });
+  std::optional<PlayingAudio> audio(std::in_place, plugin, kFrames, 2.0 * std::numbers::pi * 220.0 / kRate,
+                                    std::chrono::microseconds(static_cast<int>(1e6 * kFrames / kRate)));
   Evaluate("received = []");
   RunMainLoopFor(1000ms);
-  running = false;
-  audio.join();
+  audio.reset();
 
   std::vector<double> levels;
   for (const json& call : Received())
@@ -293,20 +303,7 @@ TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemo
   plugin.SetBlockSize(kFrames);
   talvik::testing::X11HostWindow host(kSize, kSize);
 
-  std::atomic<bool> running{true};
-  std::thread audio([&] {
-    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-    double* inputs[] = {left.data(), right.data()};
-    double* outputs[] = {outLeft.data(), outRight.data()};
-    double phase = 0.0;
-    while (running)
-    {
-      for (int i = 0; i < kFrames; ++i, phase += 0.03)
-        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.5 * std::sin(phase);
-      plugin.ProcessBlock(inputs, outputs, kFrames);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  std::optional<PlayingAudio> audio(std::in_place, plugin, kFrames, 0.03, std::chrono::milliseconds(2));
 
   long settledAt = 0;
   int messagesSeen = 0;
@@ -326,8 +323,7 @@ TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemo
     if (cycle == 9)
       settledAt = ResidentKilobytes();
   }
-  running = false;
-  audio.join();
+  audio.reset();
   RunMainLoopFor(200ms);
 
   const long growth = ResidentKilobytes() - settledAt;

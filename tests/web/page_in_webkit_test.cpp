@@ -35,6 +35,7 @@
 #include "plugin/parameter_index.h"
 #include "tests/plugin/recording_plugin.h"
 #include "tests/support/glib_loop.h"
+#include "tests/support/page_evaluation.h"
 #include "tests/support/x11_host_window.h"
 
 extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
@@ -158,20 +159,7 @@ protected:
 
   iplug::WebKitGtkWebView& View() { return dynamic_cast<iplug::WebKitGtkWebView&>(*plugin->GetWebView()); }
 
-  json Evaluate(const std::string& expression)
-  {
-    if (!plugin->GetWebView() || plugin->GetWebView()->IsLoadingPage())
-      return nullptr;
-    bool done = false;
-    json result;
-    View().EvaluateWithResult(expression, [&](bool ok, std::string text) {
-      done = true;
-      if (ok)
-        result = json::parse(text, nullptr, false);
-    });
-    EXPECT_TRUE(RunMainLoopUntil([&] { return done; }));
-    return result;
-  }
+  json Evaluate(const std::string& expression) { return talvik::testing::EvaluateInPage(plugin->GetWebView(), expression); }
 
   // Where the page's top left corner is on the screen.
   ScreenPoint ViewOrigin()
