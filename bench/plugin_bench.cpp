@@ -10,6 +10,7 @@
 
 #include "bench/looped_signal.h"
 #include "dsp/vector_kernels.h"
+#include "platform/iplug/oversampler/half_band_path.h"
 #include "tests/plugin/recording_plugin.h"
 #include "tests/support/temporary_data_home.h"
 
@@ -39,10 +40,12 @@ std::vector<double> MusicSecond(int channel)
 }
 
 // Arguments: "Oversampling" choice, block size, signal, vector path (0 the baseline
-// SSE2, 2 the widest this processor runs).
+// SSE2, 2 the widest this processor runs), for the pedal and the oversampler's stages alike.
 void WholePlugin(benchmark::State& state)
 {
+  const bool baseline = state.range(3) == 0;
   UseSimdPath(static_cast<SimdPath>(state.range(3)));
+  iplug::UseHalfBandPath(baseline ? iplug::HalfBandPath::kSse2 : iplug::WidestHalfBandPath());
   talvik::testing::TemporaryDataHome dataHome;
   talvik::testing::HostedPlugin plugin;
   const int choice = static_cast<int>(state.range(0));
@@ -85,6 +88,7 @@ void WholePlugin(benchmark::State& state)
   state.SetLabel(plugin.GetParam(kParamOversampling)->GetDisplayText(static_cast<double>(choice))
                  + (silence ? ", silence" : ", music") + (ActiveSimdPath() == SimdPath::kSse2 ? ", SSE2" : ", wide"));
   UseSimdPath(SimdPath::kAvx512);
+  iplug::UseHalfBandPath(iplug::WidestHalfBandPath());
 }
 
 BENCHMARK(WholePlugin)

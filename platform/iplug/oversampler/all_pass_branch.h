@@ -54,6 +54,11 @@ public:
     return input;
   }
 
+  // For the wide stages (wide_half_band_stages.h): the coefficients, and the past values
+  // with each one's two lanes side by side.
+  const double* Coefficients() const { return coefficients.data(); }
+  double* PastValues() { return reinterpret_cast<double*>(pastValues.data()); }
+
 private:
   std::array<double, SectionCount> coefficients;
   std::array<StereoSample, SectionCount + 1> pastValues;

@@ -42,19 +42,20 @@ void DownsamplingCascade::Process(const PlanarChannels& oversampled, int frameCo
   }
   // The fastest stage reads the channels' buffers, the middle ones halve the interleaved
   // frames in place, and the last writes the host frames.
+  const HalfBandPath path = ActiveHalfBandPath();
   int count = frameCount << (activeStageCount - 1);
   const InterleavedFrames frames{scratch};
   const auto runStage = [&](auto& decimator, int stage) {
     const bool first = stage == activeStageCount;
     const bool last = stage == 1;
     if (first && last)
-      decimator.Process(oversampled, count, output);
+      decimator.Process(path, oversampled, count, output);
     else if (first)
-      decimator.Process(oversampled, count, frames);
+      decimator.Process(path, oversampled, count, frames);
     else if (last)
-      decimator.Process(frames, count, output);
+      decimator.Process(path, frames, count, output);
     else
-      decimator.Process(frames, count, frames);
+      decimator.Process(path, frames, count, frames);
     count /= 2;
   };
   if (activeStageCount >= 4)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/iplug/oversampler/all_pass_branch.h"
+#include "platform/iplug/oversampler/half_band_path.h"
+#include "platform/iplug/oversampler/wide_half_band_stages.h"
 
 #include <array>
 #include <cstddef>
@@ -55,6 +57,21 @@ public:
     }
     firstBranch = first;
     secondBranch = second;
+  }
+
+  // Audio thread. As Process, on the given path's build of the stage; the same output.
+  template <class Source, class Target>
+  void Process(HalfBandPath path, const Source& input, int inputCount, const Target& output)
+  {
+    if (path == HalfBandPath::kAvx2)
+    {
+      const wide_half_bands::StageState state{firstBranch.Coefficients(), secondBranch.Coefficients(),
+                                              firstBranch.PastValues(), secondBranch.PastValues()};
+      wide_half_bands::Interpolate(static_cast<int>(SectionCount), state, input.AsWideFrames(), inputCount,
+                                  output.AsWideFrames());
+      return;
+    }
+    Process(input, inputCount, output);
   }
 
 private:

@@ -4,12 +4,15 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include "platform/iplug/oversampler/wide_half_band_stages.h"
+
 namespace iplug
 {
 
 // Two channels' samples side by side, lane 0 the first channel, lane 1 the second. The
 // half-band stages recur along time, so the channels are their parallel work.
 using StereoSample = xsimd::batch<double, xsimd::sse2>;
+static_assert(sizeof(StereoSample) == 2 * sizeof(double), "the wide stages read the two lanes as doubles");
 
 inline StereoSample MakeStereoSample(double first, double second)
 {
@@ -58,6 +61,7 @@ struct PlanarChannels
     if (stereo)
       _mm_storeh_pd(second + index, sample);
   }
+  wide_half_bands::Frames AsWideFrames() const { return {first, second, false, stereo}; }
 };
 
 // Frames stored together, one StereoSample each.
@@ -67,6 +71,11 @@ struct InterleavedFrames
 
   StereoSample Load(int index) const { return frames[index]; }
   void Store(int index, const StereoSample& sample) const { frames[index] = sample; }
+  wide_half_bands::Frames AsWideFrames() const
+  {
+    double* lanes = reinterpret_cast<double*>(frames);
+    return {lanes, lanes, true, true};
+  }
 };
 
 } // namespace iplug

@@ -53,13 +53,14 @@ void UpsamplingCascade::Process(const PlanarChannels& input, int frameCount, con
   }
   // The stages work on interleaved frames, each writing the scratch area the previous one
   // did not; the padding delay writes the channels' buffers.
+  const HalfBandPath path = ActiveHalfBandPath();
   int count = frameCount;
   InterleavedFrames target{scratch};
   InterleavedFrames spare{otherScratch};
-  stage1.Process(input, count, target);
+  stage1.Process(path, input, count, target);
   count *= 2;
   const auto runStage = [&](auto& interpolator) {
-    interpolator.Process(target, count, spare);
+    interpolator.Process(path, target, count, spare);
     std::swap(target, spare);
     count *= 2;
   };
