@@ -1,4 +1,5 @@
-// The oversampler alone, up and down around a callback that passes the signal through:
+// The oversampler alone, up and down around a callback that passes the signal through
+// (runs of slices, as the plug-in takes them):
 // stereo 48 kHz, per host sample and channel, on music and after a second of silence, in
 // host blocks of 512, 16 and 1 frames, on the widest half-band stages and the baseline ones.
 #include <benchmark/benchmark.h>
@@ -42,14 +43,14 @@ void OversamplerAlone(benchmark::State& state)
   std::vector<std::vector<double>> out = in;
   double* inputs[] = {in[0].data(), in[1].data()};
   double* outputs[] = {out[0].data(), out[1].data()};
-  const auto passThrough = [](double** slicesIn, double** slicesOut, int n) {
+  const auto passThrough = [](double** slicesIn, double** slicesOut, int n, int) {
     for (int c = 0; c < kChannels; ++c)
       std::copy_n(slicesIn[c], n, slicesOut[c]);
   };
 
   const auto processNextBlock = [&] {
     signal.CopyNextBlock(inputs, block);
-    oversampler.ProcessOversampled(inputs, outputs, block, kChannels, kChannels, passThrough);
+    oversampler.ProcessOversampledSliceRuns(inputs, outputs, block, kChannels, kChannels, passThrough);
   };
   for (int done = 0; done < kSampleRate; done += block)
     processNextBlock();

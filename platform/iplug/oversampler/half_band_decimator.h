@@ -62,18 +62,25 @@ public:
   }
 
   // Audio thread. As Process, on the given path's build of the stage; the same output.
+  // Short runs take the two-lane stages on every path (kShortestWideRun).
   template <class Source, class Target>
   void Process(HalfBandPath path, const Source& input, int outputCount, const Target& output)
   {
-    if (path == HalfBandPath::kAvx2)
+    if (path == HalfBandPath::kAvx2 && outputCount >= wide_half_bands::kShortestWideRun)
     {
-      const wide_half_bands::StageState state{firstBranch.Coefficients(), secondBranch.Coefficients(),
-                                              firstBranch.PastValues(), secondBranch.PastValues()};
+      const wide_half_bands::StageState state = WideState();
       wide_half_bands::Decimate(static_cast<int>(SectionCount), state, input.AsWideFrames(), outputCount,
                                   output.AsWideFrames());
       return;
     }
     Process(input, outputCount, output);
+  }
+
+  // Audio thread: the coefficients and past values as the wide stages take them.
+  wide_half_bands::StageState WideState()
+  {
+    return {firstBranch.Coefficients(), secondBranch.Coefficients(), firstBranch.PastValues(),
+            secondBranch.PastValues()};
   }
 
 private:

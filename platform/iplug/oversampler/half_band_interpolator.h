@@ -60,18 +60,25 @@ public:
   }
 
   // Audio thread. As Process, on the given path's build of the stage; the same output.
+  // Short runs take the two-lane stages on every path (kShortestWideRun).
   template <class Source, class Target>
   void Process(HalfBandPath path, const Source& input, int inputCount, const Target& output)
   {
-    if (path == HalfBandPath::kAvx2)
+    if (path == HalfBandPath::kAvx2 && inputCount >= wide_half_bands::kShortestWideRun)
     {
-      const wide_half_bands::StageState state{firstBranch.Coefficients(), secondBranch.Coefficients(),
-                                              firstBranch.PastValues(), secondBranch.PastValues()};
+      const wide_half_bands::StageState state = WideState();
       wide_half_bands::Interpolate(static_cast<int>(SectionCount), state, input.AsWideFrames(), inputCount,
                                   output.AsWideFrames());
       return;
     }
     Process(input, inputCount, output);
+  }
+
+  // Audio thread: the coefficients and past values as the wide stages take them.
+  wide_half_bands::StageState WideState()
+  {
+    return {firstBranch.Coefficients(), secondBranch.Coefficients(), firstBranch.PastValues(),
+            secondBranch.PastValues()};
   }
 
 private:

@@ -7,6 +7,10 @@
 namespace iplug::wide_half_bands
 {
 
+// Stage calls of fewer ticks run the two-lane stages: gathering both branches into the
+// wide registers and back costs more than the wide ticks save (blocks of a few host frames).
+inline constexpr int kShortestWideRun = 8;
+
 // A stage's coefficients and past values as the two-channel stages keep them: the first
 // branch (A0) takes the even-numbered coefficients, the second (A1) the odd ones; each past
 // value holds the two channels side by side.

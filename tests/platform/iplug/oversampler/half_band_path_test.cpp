@@ -2,10 +2,15 @@
 // everything the plug-in does with the oversampler: every factor, mono and stereo, small
 // and large blocks, resets, and the recovery from numbers that are not finite.
 #include "platform/iplug/oversampler/block_oversampler.h"
+#include "platform/iplug/oversampler/half_band_coefficients.h"
+#include "platform/iplug/oversampler/half_band_decimator.h"
+#include "platform/iplug/oversampler/half_band_interpolator.h"
 #include "platform/iplug/oversampler/half_band_path.h"
+#include "platform/iplug/oversampler/stereo_sample.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -183,6 +188,94 @@ std::vector<Case> AllCases()
 
 INSTANTIATE_TEST_SUITE_P(EveryFactorChannelsAndBlocks, WideHalfBands, ::testing::ValuesIn(AllCases()),
                          [](const auto& nameInfo) { return NameOf(nameInfo.param); });
+
+// The oversampler hands the wide stages only runs of kShortestWideRun ticks or more; here
+// every stage takes runs of 1 to 9 ticks straight, so the state carried from run to run
+// and the unequal branches are checked on short runs too. Planar and interleaved frames,
+// mono and stereo.
+template <std::size_t SectionCount>
+void ExpectWideStagesEqualTwoLaneOnes(const std::array<double, SectionCount>& coefficients)
+{
+  std::mt19937 generator(11);
+  std::uniform_real_distribution<double> noise(-1.0, 1.0);
+  for (const bool stereo : {true, false})
+    for (const bool interleavedInput : {true, false})
+    {
+      SCOPED_TRACE(testing::Message() << SectionCount << " sections, " << (stereo ? "stereo" : "mono") << ", "
+                                      << (interleavedInput ? "interleaved" : "planar") << " input");
+      iplug::HalfBandInterpolator<SectionCount> twoLaneUp(coefficients), wideUp(coefficients);
+      iplug::HalfBandDecimator<SectionCount> twoLaneDown(coefficients), wideDown(coefficients);
+      for (int run = 1; run <= 9; ++run)
+      {
+        // Interpolators: run frames in, 2 * run out, interleaved.
+        std::vector<double> left(static_cast<std::size_t>(2 * run)), right(left.size());
+        for (std::size_t index = 0; index < left.size(); ++index)
+        {
+          left[index] = noise(generator);
+          right[index] = noise(generator);
+        }
+        std::vector<iplug::StereoSample> frames(left.size());
+        for (std::size_t index = 0; index < frames.size(); ++index)
+          frames[index] = iplug::MakeStereoSample(left[index], stereo ? right[index] : left[index]);
+        const iplug::PlanarChannels planar{left.data(), stereo ? right.data() : left.data(), stereo};
+        const iplug::InterleavedFrames interleaved{frames.data()};
+
+        std::vector<iplug::StereoSample> twoLaneOut(static_cast<std::size_t>(2 * run)), wideOut(twoLaneOut.size());
+        if (interleavedInput)
+        {
+          twoLaneUp.Process(interleaved, run, iplug::InterleavedFrames{twoLaneOut.data()});
+          iplug::wide_half_bands::Interpolate(static_cast<int>(SectionCount), wideUp.WideState(),
+                                              interleaved.AsWideFrames(), run,
+                                              iplug::InterleavedFrames{wideOut.data()}.AsWideFrames());
+        }
+        else
+        {
+          twoLaneUp.Process(planar, run, iplug::InterleavedFrames{twoLaneOut.data()});
+          iplug::wide_half_bands::Interpolate(static_cast<int>(SectionCount), wideUp.WideState(),
+                                              planar.AsWideFrames(), run,
+                                              iplug::InterleavedFrames{wideOut.data()}.AsWideFrames());
+        }
+        for (std::size_t index = 0; index < twoLaneOut.size(); ++index)
+          for (int lane = 0; lane < 2; ++lane)
+            ASSERT_EQ(BitsOf(iplug::LaneOf(wideOut[index], lane)), BitsOf(iplug::LaneOf(twoLaneOut[index], lane)))
+              << "interpolator, run " << run << ", frame " << index << ", lane " << lane;
+
+        // Decimators: 2 * run frames in, run out, into planar channels.
+        std::vector<double> twoLaneLeft(static_cast<std::size_t>(run), 7.0), twoLaneRight(twoLaneLeft);
+        std::vector<double> wideLeft(twoLaneLeft), wideRight(twoLaneLeft);
+        const iplug::PlanarChannels twoLaneTarget{twoLaneLeft.data(), twoLaneRight.data(), stereo};
+        const iplug::PlanarChannels wideTarget{wideLeft.data(), wideRight.data(), stereo};
+        if (interleavedInput)
+        {
+          twoLaneDown.Process(interleaved, run, twoLaneTarget);
+          iplug::wide_half_bands::Decimate(static_cast<int>(SectionCount), wideDown.WideState(),
+                                           interleaved.AsWideFrames(), run, wideTarget.AsWideFrames());
+        }
+        else
+        {
+          twoLaneDown.Process(planar, run, twoLaneTarget);
+          iplug::wide_half_bands::Decimate(static_cast<int>(SectionCount), wideDown.WideState(),
+                                           planar.AsWideFrames(), run, wideTarget.AsWideFrames());
+        }
+        for (std::size_t index = 0; index < twoLaneLeft.size(); ++index)
+        {
+          ASSERT_EQ(BitsOf(wideLeft[index]), BitsOf(twoLaneLeft[index])) << "decimator, run " << run;
+          ASSERT_EQ(BitsOf(wideRight[index]), BitsOf(twoLaneRight[index])) << "decimator, run " << run;
+        }
+      }
+    }
+}
+
+TEST(WideHalfBandStages, EqualTheTwoLaneStagesOnRunsOfEveryLength)
+{
+  if (iplug::WidestHalfBandPath() != HalfBandPath::kAvx2)
+    GTEST_SKIP() << "this processor has no AVX2: only the baseline stages run here";
+  namespace coefficients = iplug::half_band_coefficients;
+  ExpectWideStagesEqualTwoLaneOnes(coefficients::kStage1);
+  ExpectWideStagesEqualTwoLaneOnes(coefficients::kStage2);
+  ExpectWideStagesEqualTwoLaneOnes(coefficients::kStage3);
+  ExpectWideStagesEqualTwoLaneOnes(coefficients::kStage4);
+}
 
 TEST(HalfBandPath, IsHeldToWhatTheProcessorRuns)
 {
