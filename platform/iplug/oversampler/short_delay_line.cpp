@@ -32,9 +32,15 @@ void ShortDelayLine::Process(const StereoSample* frames, int count, const Planar
     // The stored frames, oldest first, then the block less its last `length` frames,
     // which are kept for the next call.
     for (int frame = 0; frame < length; ++frame)
-      output.Store(frame, stored[static_cast<std::size_t>((position + frame) % length)]);
-    for (int frame = length; frame < count; ++frame)
-      output.Store(frame, frames[frame - length]);
+    {
+      const int index = position + frame;
+      output.Store(frame, stored[static_cast<std::size_t>(index < length ? index : index - length)]);
+    }
+    int delayed = length;
+    for (; delayed + 1 < count; delayed += 2)
+      output.StorePair(delayed, frames[delayed - length], frames[delayed + 1 - length]);
+    for (; delayed < count; ++delayed)
+      output.Store(delayed, frames[delayed - length]);
     for (int frame = 0; frame < length; ++frame)
       stored[static_cast<std::size_t>(frame)] = frames[count - length + frame];
     position = 0;

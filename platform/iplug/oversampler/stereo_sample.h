@@ -61,6 +61,13 @@ struct PlanarChannels
     if (stereo)
       _mm_storeh_pd(second + index, sample);
   }
+  // Frames index and index + 1, with one store per channel.
+  void StorePair(int index, const StereoSample& sample, const StereoSample& next) const
+  {
+    _mm_storeu_pd(first + index, _mm_unpacklo_pd(sample, next));
+    if (stereo)
+      _mm_storeu_pd(second + index, _mm_unpackhi_pd(sample, next));
+  }
   wide_half_bands::Frames AsWideFrames() const { return {first, second, false, stereo}; }
 };
 
