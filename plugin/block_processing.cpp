@@ -100,8 +100,9 @@ void TalvikQuorvel::ProcessOversampledBlock(double** inputs, double** outputs, i
   const int channelCount = activeChannelCount;
   if (channelCount <= 0)
     return;
-  // The inputs are always the gained copies or the oversampler's own buffers, never the
-  // outputs: the dry signal waits in the outputs while the pedal runs.
+  // The pedal's first stage writes the dry part of the mix into the outputs as it reads
+  // its inputs, so the inputs must never be the outputs: they are the gained copies or
+  // the oversampler's own buffers.
   const DryWetMix mix{{outputs[0], channelCount > 1 ? outputs[1] : nullptr}, dryWet.load()};
   if (channelCount > 1)
     CircuitChannel::ProcessPair(circuitChannels[0], circuitChannels[1], inputs[0], inputs[1], nFrames, sliceFrames,

@@ -15,8 +15,8 @@
 namespace
 {
 
-// A state text that parses but does not have the shape of a state; the reader then
-// falls back to the binary parameter state, as for a parse error.
+// A state text that parses but does not have the shape of a state; it counts as a
+// parse error.
 struct MalformedState
 {
 };

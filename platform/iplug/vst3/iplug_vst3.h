@@ -86,7 +86,7 @@ public:
   // hosts; any thread.
   Steinberg::tresult queryInterface(Steinberg::FIDString interfaceId, void** obj) override;
 
-  // The editor's size as the page last asked for it; user-interface thread.
+  // The editor's size as the page or the host last set it; user-interface thread.
   int GetEditorWidth() const { return mEditorWidth; }
   int GetEditorHeight() const { return mEditorHeight; }
 
