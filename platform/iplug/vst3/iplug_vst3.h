@@ -51,10 +51,11 @@ public:
   Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
   // Switching processing off sends the reset notification.
   Steinberg::tresult setProcessing(Steinberg::TBool state) override;
-  // Audio thread; allocates nothing. Applies the block's parameter changes, then copies
-  // the input into the wrapper's own double buffers and processes them (in slices of at
-  // most the block size) or, with the host's bypass on, passes them through. The host's
-  // input buffers are only read.
+  // Audio thread; allocates nothing. Applies the block's parameter changes, then
+  // processes the block (in slices of at most the block size) or, with the host's bypass
+  // on, passes it through: 64-bit samples in the host's own buffers, 32-bit ones converted
+  // into the wrapper's double buffers and back, held within the range of a float. The
+  // host's input buffers are only read.
   Steinberg::tresult process(Steinberg::Vst::ProcessData& data) override;
   // Any thread, lock-free.
   Steinberg::uint32 getLatencySamples() override;

@@ -1,6 +1,7 @@
 // The VST 3 wrapper's processing calls: set-up, processing on and off, and the block.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/iplug/processing_limits.h"
@@ -53,6 +54,14 @@ bool BusesCarry(const ProcessData& data, int inputCount, int outputCount)
            BusCarries<Sample32>(data.outputs, data.numOutputs, outputCount);
   return BusCarries<Sample64>(data.inputs, data.numInputs, inputCount) &&
          BusCarries<Sample64>(data.outputs, data.numOutputs, outputCount);
+}
+
+// A finite sample beyond the largest float, as the input gain makes of the loudest
+// floats, leaves as the largest float instead of infinity.
+Sample32 FloatSample(double sample)
+{
+  constexpr double kLargest = std::numeric_limits<Sample32>::max();
+  return static_cast<Sample32>(std::clamp(sample, -kLargest, kLargest));
 }
 
 void PassThrough(double* const* inputs, int inputCount, double* const* outputs, int outputCount, int nFrames)
@@ -240,7 +249,7 @@ tresult IPlugVST3::ProcessSlices(ProcessData& data, int inputCount, int outputCo
     {
       for (int c = 0; c < outputCount; ++c)
         std::transform(outputs[c], outputs[c] + nFrames, data.outputs[0].channelBuffers32[c] + start,
-                       [](double sample) { return static_cast<Sample32>(sample); });
+                       [](double sample) { return FloatSample(sample); });
     }
   }
   return kResultOk;

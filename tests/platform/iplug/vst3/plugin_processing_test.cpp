@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -110,6 +111,35 @@ TEST(PluginProcessingTest, ThirtyTwoAndSixtyFourBitSamplesSoundTheSameWithinFloa
   // the distortion's gain.
   EXPECT_LT(worst, 1e-5);
   EXPECT_GT(worst, 0.0) << "the 32-bit path did round";
+}
+
+TEST(PluginProcessingTest, TheLoudestFloatsLeaveAsFiniteFloats)
+{
+  // The dry signal at full input gain carries the host's largest floats past the largest
+  // float; with oversampling its filters overshoot as well.
+  for (int oversampling : {kOversamplingNone, kOversampling16x})
+  {
+    SettledPlugin target(oversampling);
+    target.plugin->GetParam(kParamInput)->Set(15.0);
+    target.plugin->GetParam(kParamDryWet)->Set(0.0);
+    for (int paramIdx : {kParamInput, kParamDryWet})
+      target.plugin->HandleParameterChange(paramIdx, iplug::EParamSource::kHost, 0);
+    ASSERT_EQ(target.SetUp(kSample32, 256), kResultOk);
+
+    int nonFinite = 0;
+    for (int b = 0; b < 8; ++b)
+    {
+      talvik::testing::FloatProcessBlock block(256, 2);
+      for (auto& channel : block.inputs)
+        for (size_t n = 0; n < channel.size(); ++n)
+          channel[n] = (n / 32) % 2 == 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+      ASSERT_EQ(target.processor()->process(block.data), kResultOk);
+      for (const auto& channel : block.outputs)
+        for (float sample : channel)
+          nonFinite += std::isfinite(sample) ? 0 : 1;
+    }
+    EXPECT_EQ(nonFinite, 0) << "oversampling choice " << oversampling;
+  }
 }
 
 TEST(PluginProcessingTest, SetUpsBeyondTheLimitsAreRefusedAndTheNextSetUpProcessesNormally)
