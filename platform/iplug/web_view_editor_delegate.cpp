@@ -240,7 +240,7 @@ void WebViewEditorDelegate::HandlePageLoaded()
   }
 }
 
-void WebViewEditorDelegate::HandlePageMessage(const std::string& json)
+void WebViewEditorDelegate::HandlePageMessage(std::string_view json)
 {
   try
   {
@@ -252,9 +252,9 @@ void WebViewEditorDelegate::HandlePageMessage(const std::string& json)
   }
 }
 
-void WebViewEditorDelegate::HandlePageMessageText(const std::string& json)
+void WebViewEditorDelegate::HandlePageMessageText(std::string_view json)
 {
-  const Json message = Json::parse(json, nullptr, /*allow_exceptions=*/false);
+  const Json message = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
   if (!message.is_object())
     return;
   const auto kindMember = message.find("msg");

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/iplug/iparam.h"
 #include "platform/iplug/midi_message.h"
@@ -68,8 +69,9 @@ public:
   // Events from the view; user-interface thread. Nothing is thrown out of them.
   // Sends every parameter's description, then runs HandleEditorOpened.
   void HandlePageLoaded();
-  // One message the page posted, as JSON text in UTF-8; handled whole or not at all.
-  void HandlePageMessage(const std::string& json);
+  // One message the page posted, as JSON text in UTF-8; handled whole or not at all. The
+  // text is read where it is, so that nothing is copied outside the handling.
+  void HandlePageMessage(std::string_view json);
 
   // The user-interface timer's tick: the parameter values queued for the page, then the
   // MIDI and system-exclusive messages queued for it, then HandleIdle. User-interface thread.
@@ -113,7 +115,7 @@ private:
 
   bool PageTakesCalls() const;
   void EvaluateOnPage(const std::string& script);
-  void HandlePageMessageText(const std::string& json);
+  void HandlePageMessageText(std::string_view json);
 
   IWebView* mWebView = nullptr;
   SingleWriterRing<PageParameterValue, kParameterValueQueueEntries> mParameterValuesForPage;

@@ -92,7 +92,8 @@ public:
   int GetEditorHeight() const { return mEditorHeight; }
 
   // The plug-in window for the name "editor" when the configuration has an editor, with
-  // one reference; null otherwise and while another view of this object exists.
+  // one reference; null otherwise, while another view of this object exists, and when
+  // memory runs out.
   // User-interface thread.
   Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
 
@@ -202,8 +203,10 @@ private:
   };
   void ViewDestroyed(IPlugVST3View* view);
   void SetEditorSize(int width, int height);
-  // The timer ticks on the run loop the view's frame offers, else on GLib's main context.
-  void TickOnRunLoopOf(Steinberg::IPlugFrame* frame);
+  // The timer ticks on the run loop the view's frame offers, else on GLib's main context;
+  // false when GLib's timer could not start for want of memory, and then nothing ticks
+  // until the next frame.
+  bool TickOnRunLoopOf(Steinberg::IPlugFrame* frame);
   void LeaveHostRunLoop();
 
   IPlugVST3View* mView = nullptr;

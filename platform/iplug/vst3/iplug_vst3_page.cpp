@@ -2,6 +2,7 @@
 // host, the host's channel name for the page, and a stand-in host's access.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/iplug/vst3/iplug_vst3.h"
 #include "platform/iplug/vst3/iplug_vst3_view.h"
@@ -33,7 +34,7 @@ tresult IPlugVST3::queryInterface(FIDString interfaceId, void** obj)
 void IPlugVST3::PageBridgeAccess::pageMessage(const char* json, uint32 size)
 {
   if (json)
-    mOwner.HandlePageMessage(std::string(json, size));
+    mOwner.HandlePageMessage(std::string_view(json, size));
 }
 
 void IPlugVST3::EditorResizeFromPage(int width, int height)

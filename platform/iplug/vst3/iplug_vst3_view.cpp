@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/iplug/vst3/iplug_vst3.h"
 
@@ -66,12 +67,19 @@ tresult IPlugVST3View::attached(void* parent, FIDString type)
 {
   if (isPlatformTypeSupported(type) != kResultTrue || !parent || mWindow)
     return kResultFalse;
-  auto window = std::make_unique<EditorWindow>(mPlugin, LoadEditorLibrary(), mPlugin.GetEditorWidth(),
-                                               mPlugin.GetEditorHeight());
-  if (!window->AttachToX11Window(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent))))
-    return kResultFalse;
-  mWindow = std::move(window);
-  return kResultOk;
+  try
+  {
+    auto window = std::make_unique<EditorWindow>(mPlugin, LoadEditorLibrary(), mPlugin.GetEditorWidth(),
+                                                 mPlugin.GetEditorHeight());
+    if (!window->AttachToX11Window(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent))))
+      return kResultFalse;
+    mWindow = std::move(window);
+    return kResultOk;
+  }
+  catch (...)
+  {
+    return kOutOfMemory;
+  }
 }
 
 tresult IPlugVST3View::removed()
@@ -106,8 +114,7 @@ tresult IPlugVST3View::onSize(ViewRect* newSize)
 tresult IPlugVST3View::setFrame(IPlugFrame* frame)
 {
   mFrame = frame;
-  mPlugin.TickOnRunLoopOf(frame);
-  return kResultOk;
+  return mPlugin.TickOnRunLoopOf(frame) ? kResultOk : kOutOfMemory;
 }
 
 tresult IPlugVST3View::canResize()
@@ -154,7 +161,7 @@ IPlugView* IPlugVST3::createView(FIDString name)
 {
   if (!GetConfig().hasEditor || !name || std::strcmp(name, Vst::kEditorViewType) != 0 || mView)
     return nullptr;
-  mView = new IPlugVST3View(*this);
+  mView = new (std::nothrow) IPlugVST3View(*this);
   return mView;
 }
 
@@ -171,24 +178,32 @@ void IPlugVST3::SetEditorSize(int width, int height)
   mEditorHeight = height;
 }
 
-void IPlugVST3::TickOnRunLoopOf(IPlugFrame* frame)
+bool IPlugVST3::TickOnRunLoopOf(IPlugFrame* frame)
 {
   Linux::IRunLoop* runLoop = QueryInterface<Linux::IRunLoop>(frame);
   if (runLoop && runLoop == mHostRunLoop)
   {
     runLoop->release();
-    return;
+    return true;
   }
   LeaveHostRunLoop();
   if (runLoop && runLoop->registerTimer(&mRunLoopTimer, kTimerPeriodMilliseconds) == kResultOk)
   {
     mHostRunLoop = runLoop;
     StopOwnTimer();
-    return;
+    return true;
   }
   if (runLoop)
     runLoop->release();
-  StartOwnTimer();
+  try
+  {
+    StartOwnTimer();
+    return true;
+  }
+  catch (...)
+  {
+    return false;
+  }
 }
 
 void IPlugVST3::LeaveHostRunLoop()

@@ -32,7 +32,8 @@ public:
 
   Steinberg::tresult isPlatformTypeSupported(Steinberg::FIDString type) override;
   // parent is the host's X11 window ID itself. kResultFalse for another type, a second
-  // attach, or when the window cannot open (no display, no editor library).
+  // attach, or when the window cannot open (no display, no editor library); kOutOfMemory
+  // when memory runs out.
   Steinberg::tresult attached(void* parent, Steinberg::FIDString type) override;
   Steinberg::tresult removed() override;
   // The page takes the keys and the wheel itself.
@@ -50,7 +51,8 @@ public:
   // The host has resized the window; the browser view follows.
   Steinberg::tresult onSize(Steinberg::ViewRect* newSize) override;
   Steinberg::tresult onFocus(Steinberg::TBool) override { return Steinberg::kResultOk; }
-  // The frame's run loop, when it offers one, drives the user-interface timer from now on.
+  // The frame's run loop, when it offers one, drives the user-interface timer from now on;
+  // kOutOfMemory when GLib's timer, which takes over otherwise, cannot start.
   Steinberg::tresult setFrame(Steinberg::IPlugFrame* frame) override;
   // Whether the host may resize the window, as the configuration says.
   Steinberg::tresult canResize() override;

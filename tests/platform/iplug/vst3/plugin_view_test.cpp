@@ -1,16 +1,22 @@
 // The plug-in window as a VST 3 host sees it, without a display: which views the edit
 // controller makes, their sizes and limits, the page's resize requests through the
-// host's frame, and the user-interface timer on the frame's run loop.
+// host's frame, the user-interface timer on the frame's run loop, and calls that meet
+// memory running out.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/iplug/editor_window.h"
+#include "platform/iplug/glib_main_context_timer.h"
 #include "platform/iplug/vst3/editor_view_access.h"
+#include "platform/iplug/vst3/iplug_vst3_view.h"
+#include "platform/iplug/vst3/page_bridge_access.h"
 #include "platform/vst3_sdk/iplug_view.h"
 #include "platform/vst3_sdk/linux_run_loop.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
+#include "tests/support/allocation_seam.h"
 #include "tests/support/glib_loop.h"
 
 namespace
@@ -260,6 +266,66 @@ TEST_F(PluginViewTest, TheTimerTicksOnTheFramesRunLoopWhileTheViewHasIt)
   view->release();
   EXPECT_EQ(frame.timer, nullptr);
   EXPECT_EQ(frame.references, 0);
+}
+
+TEST_F(PluginViewTest, MemoryRunningOutInAViewCallIsAnErrorResultForTheHost)
+{
+  talvik::testing::FailNextAllocationOfSize(sizeof(iplug::IPlugVST3View));
+  IPlugView* none = nullptr;
+  EXPECT_NO_THROW(none = hosted.controller()->createView(Vst::kEditorViewType));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_FALSE(talvik::testing::AllocationFailureArmed()) << "the failure was not reached";
+
+  // Loaded once beforehand, so that the window's own allocation is the one that fails.
+  iplug::LoadEditorLibrary();
+  IPlugView* view = MakeView();
+  talvik::testing::FailNextAllocationOfSize(sizeof(iplug::EditorWindow));
+  tresult result = kResultOk;
+  EXPECT_NO_THROW(result = view->attached(reinterpret_cast<void*>(0x1234), kPlatformTypeX11EmbedWindowID));
+  EXPECT_NE(result, kResultOk);
+  EXPECT_FALSE(talvik::testing::AllocationFailureArmed()) << "the failure was not reached";
+
+  // Leaving the host's run loop starts GLib's timer again.
+  RecordingFrame frame;
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  talvik::testing::FailNextAllocationOfSize(sizeof(iplug::GLibMainContextTimer));
+  EXPECT_NO_THROW(result = view->setFrame(nullptr));
+  EXPECT_EQ(result, kOutOfMemory);
+  EXPECT_FALSE(talvik::testing::AllocationFailureArmed()) << "the failure was not reached";
+  EXPECT_EQ(frame.timer, nullptr);
+
+  // The next frame gets the ticks again; a view that goes with it does not throw from its
+  // destructor when GLib's timer cannot start.
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_NE(frame.timer, nullptr);
+  talvik::testing::FailNextAllocationOfSize(sizeof(iplug::GLibMainContextTimer));
+  view->release();
+  EXPECT_FALSE(talvik::testing::AllocationFailureArmed()) << "the failure was not reached";
+  EXPECT_EQ(frame.timer, nullptr);
+
+  // Without any timer a new view's frame still brings the ticks back.
+  const size_t restarts = Restarts().size();
+  hosted.plugin->ReportLatency(17);
+  view = MakeView();
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_NE(frame.timer, nullptr);
+  frame.timer->onTimer();
+  EXPECT_EQ(Restarts().size(), restarts + 1);
+  view->release();
+}
+
+TEST_F(PluginViewTest, APageMessageIsReadWhereItIsWithoutACopyThatCouldFail)
+{
+  iplug::IPageBridgeAccess* bridge = QueryInterface<iplug::IPageBridgeAccess>(hosted.component());
+  ASSERT_NE(bridge, nullptr);
+  std::string message = R"({"msg":"SPVFUI","paramIdx":2,"value":0.25})";
+  message.resize(700, ' ');
+  // A copy of the text would be the one allocation of its size and its terminator.
+  talvik::testing::FailNextAllocationOfSize(message.size() + 1);
+  EXPECT_NO_THROW(bridge->pageMessage(message.data(), static_cast<uint32>(message.size())));
+  talvik::testing::FailNextAllocationOfSize(0);
+  EXPECT_DOUBLE_EQ(hosted.plugin->GetParam(2)->GetNormalized(), 0.25);
+  bridge->release();
 }
 
 TEST_F(PluginViewTest, AFrameWithoutARunLoopLeavesTheTicksToGLib)
