@@ -9,8 +9,10 @@ namespace iplug
 
 bool InitialiseGtkForX11()
 {
-  // Only X11 windows can be embedded; GTK must not pick another backend for us.
-  gdk_set_allowed_backends("x11");
+  // Only X11 windows can be embedded; GTK must not pick another backend for us. GDK keeps
+  // a copy of every such choice for good, so it is made once, not at every opening.
+  static const bool backendChosen = (gdk_set_allowed_backends("x11"), true);
+  (void)backendChosen;
   if (!gtk_init_check(nullptr, nullptr))
     return false;
   return GDK_IS_X11_DISPLAY(gdk_display_get_default());

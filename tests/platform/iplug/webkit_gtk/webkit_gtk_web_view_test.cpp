@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,20 @@
 #include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
 #include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
 #include "tests/support/glib_loop.h"
+
+// Counts GDK's backend choices, each of which GDK keeps a copy of for good; then makes
+// the choice as GDK would.
+std::atomic<int> gBackendChoices{0};
+
+extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
+
+extern "C" void gdk_set_allowed_backends(const char* backends)
+{
+  ++gBackendChoices;
+  using Choose = void (*)(const char*);
+  static const auto choose = reinterpret_cast<Choose>(dlsym(RTLD_NEXT, "gdk_set_allowed_backends"));
+  choose(backends);
+}
 
 namespace
 {
@@ -123,6 +139,18 @@ TEST_F(WebKitGtkWebViewTest, AFailedLoadReportsNothing)
   EXPECT_TRUE(RunMainLoopUntil([&] { return !view->IsLoadingPage(); }));
   RunMainLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(events.loads, 1);
+}
+
+TEST(GtkForX11Test, GdkKeepsOneChoiceOfBackendHoweverOftenWindowsOpen)
+{
+  RecordingEvents events;
+  for (int opening = 0; opening < 3; ++opening)
+  {
+    ASSERT_TRUE(iplug::InitialiseGtkForX11()) << "needs an X11 display";
+    std::unique_ptr<iplug::IEmbeddedEditor> editor(TalvikCreateEmbeddedEditor(&events, 200, 100));
+    ASSERT_NE(editor, nullptr);
+  }
+  EXPECT_EQ(gBackendChoices.load(), 1);
 }
 
 } // namespace
