@@ -183,30 +183,46 @@ void DecimateFrames(const StageState& stage, const Frames& input, int outputCoun
   branches.StoreTo(stage);
 }
 
-template <int SectionCount>
-void InterpolateStage(const StageState& stage, const Frames& input, int inputCount, const Frames& output)
+template <int Value>
+struct SectionCountTag
 {
-  if (input.interleaved && output.interleaved)
-    InterpolateFrames<SectionCount, true, true>(stage, input, inputCount, output);
-  else if (input.interleaved)
-    InterpolateFrames<SectionCount, true, false>(stage, input, inputCount, output);
-  else if (output.interleaved)
-    InterpolateFrames<SectionCount, false, true>(stage, input, inputCount, output);
-  else
-    InterpolateFrames<SectionCount, false, false>(stage, input, inputCount, output);
-}
+  static constexpr int kValue = Value;
+};
 
-template <int SectionCount>
-void DecimateStage(const StageState& stage, const Frames& input, int outputCount, const Frames& output)
+template <bool Value>
+struct InterleavedTag
 {
-  if (input.interleaved && output.interleaved)
-    DecimateFrames<SectionCount, true, true>(stage, input, outputCount, output);
-  else if (input.interleaved)
-    DecimateFrames<SectionCount, true, false>(stage, input, outputCount, output);
-  else if (output.interleaved)
-    DecimateFrames<SectionCount, false, true>(stage, input, outputCount, output);
-  else
-    DecimateFrames<SectionCount, false, false>(stage, input, outputCount, output);
+  static constexpr bool kValue = Value;
+};
+
+// Calls run(sections, interleavedInput, interleavedOutput) with tags of the stage's section
+// count and of the two buffers' layouts, so that every combination is a loop of its own.
+template <class Run>
+void WithStageShape(int sectionCount, const Frames& input, const Frames& output, const Run& run)
+{
+  const auto withLayouts = [&](auto sections) {
+    if (input.interleaved && output.interleaved)
+      run(sections, InterleavedTag<true>{}, InterleavedTag<true>{});
+    else if (input.interleaved)
+      run(sections, InterleavedTag<true>{}, InterleavedTag<false>{});
+    else if (output.interleaved)
+      run(sections, InterleavedTag<false>{}, InterleavedTag<true>{});
+    else
+      run(sections, InterleavedTag<false>{}, InterleavedTag<false>{});
+  };
+  switch (sectionCount)
+  {
+  case 7:
+    return withLayouts(SectionCountTag<7>{});
+  case 5:
+    return withLayouts(SectionCountTag<5>{});
+  case 3:
+    return withLayouts(SectionCountTag<3>{});
+  case 2:
+    return withLayouts(SectionCountTag<2>{});
+  default:
+    return;
+  }
 }
 
 } // namespace
@@ -214,37 +230,19 @@ void DecimateStage(const StageState& stage, const Frames& input, int outputCount
 void Interpolate(int sectionCount, const StageState& stage, const Frames& input, int inputCount, const Frames& output)
 {
   const Frames source = WithSecondLane(input);
-  switch (sectionCount)
-  {
-  case 7:
-    return InterpolateStage<7>(stage, source, inputCount, output);
-  case 5:
-    return InterpolateStage<5>(stage, source, inputCount, output);
-  case 3:
-    return InterpolateStage<3>(stage, source, inputCount, output);
-  case 2:
-    return InterpolateStage<2>(stage, source, inputCount, output);
-  default:
-    return;
-  }
+  WithStageShape(sectionCount, source, output, [&](auto sections, auto interleavedInput, auto interleavedOutput) {
+    InterpolateFrames<decltype(sections)::kValue, decltype(interleavedInput)::kValue,
+                      decltype(interleavedOutput)::kValue>(stage, source, inputCount, output);
+  });
 }
 
 void Decimate(int sectionCount, const StageState& stage, const Frames& input, int outputCount, const Frames& output)
 {
   const Frames source = WithSecondLane(input);
-  switch (sectionCount)
-  {
-  case 7:
-    return DecimateStage<7>(stage, source, outputCount, output);
-  case 5:
-    return DecimateStage<5>(stage, source, outputCount, output);
-  case 3:
-    return DecimateStage<3>(stage, source, outputCount, output);
-  case 2:
-    return DecimateStage<2>(stage, source, outputCount, output);
-  default:
-    return;
-  }
+  WithStageShape(sectionCount, source, output, [&](auto sections, auto interleavedInput, auto interleavedOutput) {
+    DecimateFrames<decltype(sections)::kValue, decltype(interleavedInput)::kValue,
+                   decltype(interleavedOutput)::kValue>(stage, source, outputCount, output);
+  });
 }
 
 } // namespace iplug::wide_half_bands
