@@ -56,7 +56,8 @@ BENCHMARK(CircuitChannelProcess)
 
 // Both channel models as the plug-in runs them at 8x of 48 kHz: slices of 512 samples,
 // "Dist" 0.9, hiss on. Arguments: signal (0 music, 1 silence after a second of it), vector
-// path (0 SSE2, 2 the widest this processor runs).
+// path (0 SSE2, 2 the widest this processor runs), frames per call (512, or 8 as for
+// 1-frame host blocks).
 void StereoChannelModels(benchmark::State& state)
 {
   UseSimdPath(static_cast<SimdPath>(state.range(1)));
@@ -75,16 +76,17 @@ void StereoChannelModels(benchmark::State& state)
       source[static_cast<size_t>(i)] = 0.3 * std::sin(2.0 * std::numbers::pi * 196.0 * i / kRate)
                                        + 0.1 * std::sin(2.0 * std::numbers::pi * 1175.0 * i / kRate);
   LoopedSignal signal({source, source});
-  std::vector<double> leftBlock(kBlockSize);
-  std::vector<double> rightBlock(kBlockSize);
+  const int frames = static_cast<int>(state.range(2));
+  std::vector<double> leftBlock(static_cast<size_t>(frames));
+  std::vector<double> rightBlock(static_cast<size_t>(frames));
   double* const blocks[] = {leftBlock.data(), rightBlock.data()};
   const auto processNextSlice = [&] {
-    signal.CopyNextBlock(blocks, kBlockSize);
-    CircuitChannel::ProcessPair(left, right, leftBlock.data(), rightBlock.data(), kBlockSize);
+    signal.CopyNextBlock(blocks, frames);
+    CircuitChannel::ProcessPair(left, right, leftBlock.data(), rightBlock.data(), frames);
   };
   // As the plug-in runs them: subnormal numbers flushed to zero.
   const DenormalFlushScope flushDenormals;
-  for (int done = 0; done < kRate; done += kBlockSize)
+  for (int done = 0; done < kRate; done += frames)
     processNextSlice();
   for (auto _ : state)
   {
@@ -92,10 +94,13 @@ void StereoChannelModels(benchmark::State& state)
     benchmark::DoNotOptimize(leftBlock.data());
     benchmark::DoNotOptimize(rightBlock.data());
   }
-  state.counters["per_sample_per_channel"] = PerSampleCounter(2.0 * kBlockSize);
+  state.counters["per_sample_per_channel"] = PerSampleCounter(2.0 * frames);
   UseSimdPath(SimdPath::kAvx512);
 }
-BENCHMARK(StereoChannelModels)->ArgNames({"silence", "path"})->ArgsProduct({{0, 1}, {2, 0}});
+BENCHMARK(StereoChannelModels)
+    ->ArgNames({"silence", "path", "frames"})
+    ->ArgsProduct({{0, 1}, {2, 0}, {kBlockSize}})
+    ->ArgsProduct({{0}, {2, 0}, {8}});
 
 // Argument: the vector path (0 SSE2, 1 AVX2, 2 AVX-512, held to what the processor runs).
 void SoftKneeClipperProcess(benchmark::State& state)

@@ -5,18 +5,22 @@
 #include "dsp/circuit_coefficients.h"
 #include "dsp/hiss_generator.h"
 #include "dsp/soft_clip.h"
+#include "dsp/vector_kernels.h"
 
 namespace talvik::testing
 {
 
 // The pedal's chain written plainly: one sample at a time through every step, scalar
 // doubles, the C library's frexp and exp in the clippers (SoftKneeClipper::ComputeGain).
-// The fast path must give its samples within one single-precision step.
+// The fast path must give its samples within one single-precision step. Given the
+// clippers of a vector path instead, one sample at a time, the fast path on that vector
+// path must give its samples to the bit: everything else is the same operations in the
+// same order.
 class ReferenceCircuit
 {
 public:
-  explicit ReferenceCircuit(const CircuitSettings& settingsToUse)
-    : settings(settingsToUse), coefficients(DesignCircuitCoefficients(settingsToUse))
+  explicit ReferenceCircuit(const CircuitSettings& settingsToUse, const VectorKernels* vectorClippers = nullptr)
+    : settings(settingsToUse), coefficients(DesignCircuitCoefficients(settingsToUse)), clippers(vectorClippers)
   {
     clipperB.SetRatio(1000.0);
     clipperB.SetThresholdPos(-9.0);
@@ -52,8 +56,13 @@ private:
     }
   };
 
-  static double Clip(const SoftKneeClipper& clipper, double sample)
+  double Clip(const SoftKneeClipper& clipper, double sample) const
   {
+    if (clippers)
+    {
+      clippers->softKneeClip(clipper.Curve(), &sample, 1);
+      return sample;
+    }
     const double x = sample - 1e-10;
     return x * clipper.ComputeGain(x);
   }
@@ -97,6 +106,7 @@ private:
 
   CircuitSettings settings;
   CircuitCoefficients coefficients;
+  const VectorKernels* clippers;
   SoftKneeClipper clipperB;
   Section inputHighPass;
   Section dcHighPass;
