@@ -1,11 +1,14 @@
 #pragma once
 
-// The pedal's chain over a CircuitRun, as a template on the instruction set of the
-// clippers; included by vector_kernels_impl.h, with internal linkage like it.
+// The pedal's chain over a CircuitRun, as a template on the instruction set; included by
+// vector_kernels_impl.h, with internal linkage like it.
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "dsp/circuit_chain.h"
+#include "dsp/interleaved_frames.h"
 #include "dsp/paired_lanes.h"
 
 namespace
@@ -18,211 +21,628 @@ constexpr double kInputPad = 0.158489;
 constexpr double kOutputMakeUp = 6.30957;
 constexpr double kGainStage = 63.0;
 constexpr double kHissAmplitude = 1e-5;
+// Frames taken through a stage at once: the chunks in flight stay in the first-level
+// cache, on the stack.
+constexpr int kChunkFrames = 64;
 
-// The channels' buffers, read and written a frame at a time; a single channel fills
-// both lanes and only its first lane is written back.
+// One batch of consecutive lanes of a buffer: a whole batch, or a chunk's last, shorter
+// one, read and written through a copy padded with zeros.
+template <class Arch, bool kWhole>
+struct BatchAt
+{
+  using D = vector_math::Doubles<Arch>;
+  static constexpr int kLanes = static_cast<int>(D::size);
+
+  int index;
+  int size;
+
+  TALVIK_VECTOR_INLINE D Load(const double* values) const
+  {
+    if constexpr (kWhole)
+    {
+      return D::load_aligned(values + index);
+    }
+    else
+    {
+      alignas(64) double padded[kLanes] = {};
+      std::copy_n(values + index, size, padded);
+      return D::load_aligned(padded);
+    }
+  }
+
+  TALVIK_VECTOR_INLINE void Store(double* values, const D& batch) const
+  {
+    if constexpr (kWhole)
+    {
+      batch.store_aligned(values + index);
+    }
+    else
+    {
+      alignas(64) double padded[kLanes];
+      batch.store_aligned(padded);
+      std::copy_n(padded, size, values + index);
+    }
+  }
+};
+
+// Runs `step` on the batches of lanes [first, count) of aligned buffers in their order;
+// gives the number of lanes in the last batch.
+template <class Arch, class Step>
+TALVIK_VECTOR_INLINE int AlongTime(int count, Step step, int first = 0)
+{
+  constexpr int kLanes = BatchAt<Arch, true>::kLanes;
+  int i = first;
+  for (; i + kLanes <= count; i += kLanes)
+    step(BatchAt<Arch, true>{i, kLanes});
+  if (i == count)
+    return kLanes;
+  step(BatchAt<Arch, false>{i, count - i});
+  return count - i;
+}
+
+// The same with a clipper: `before` makes each batch's clipper input, `after` takes its
+// output on. Whole groups of kBatchesAtOnce batches go through the clipper together.
+template <class Arch, class Before, class After>
+TALVIK_VECTOR_INLINE int ClippedAlongTime(int count, double* frames, const SoftKneeLanes<Arch>& curve, Before before,
+                                          After after)
+{
+  using D = vector_math::Doubles<Arch>;
+  constexpr int kLanes = static_cast<int>(D::size);
+  int i = 0;
+  for (; i + kBatchesAtOnce * kLanes <= count; i += kBatchesAtOnce * kLanes)
+  {
+    std::array<D, kBatchesAtOnce> group;
+    for (int k = 0; k < kBatchesAtOnce; ++k)
+      group[k] = before(D::load_aligned(frames + i + k * kLanes));
+    SoftKneeClipGroup<Arch>(curve, group);
+    for (int k = 0; k < kBatchesAtOnce; ++k)
+      after(group[k]).store_aligned(frames + i + k * kLanes);
+  }
+  if (i == count)
+    return kLanes;
+  return AlongTime<Arch>(
+      count,
+      [&](const auto& at) __attribute__((always_inline)) {
+        std::array<D, 1> single{before(at.Load(frames))};
+        SoftKneeClipGroup<Arch>(curve, single);
+        at.Store(frames, after(single[0]));
+      },
+      i);
+}
+
+template <class Arch>
+TALVIK_VECTOR_INLINE double LaneOf(const vector_math::Doubles<Arch>& batch, int lane)
+{
+  alignas(64) double lanes[vector_math::Doubles<Arch>::size];
+  batch.store_aligned(lanes);
+  return lanes[lane];
+}
+
+// The feed-forward half of FirstOrderFilter::Step along interleaved frames:
+// b0 x + b1 x[n-1], the sum the feedback term is added to.
+template <class Arch>
+struct FirstOrderFeedForward
+{
+  using D = vector_math::Doubles<Arch>;
+  D b0, b1, previous;
+
+  FirstOrderFeedForward(const FirstOrderFilter& first, const FirstOrderFilter& second)
+    : b0(Alternating<Arch>(first.Coefficients().b0, second.Coefficients().b0))
+    , b1(Alternating<Arch>(first.Coefficients().b1, second.Coefficients().b1))
+    , previous(Alternating<Arch>(first.PastInput(), second.PastInput()))
+  {
+  }
+
+  TALVIK_VECTOR_INLINE D Step(const D& x)
+  {
+    const D u = b0 * x + b1 * OneFrameEarlier<Arch>(previous, x);
+    previous = x;
+    return u;
+  }
+
+  // The last frame's input as the sections' past input; `lastSize` lanes in the last batch.
+  template <bool kStereo>
+  void StoreInto(FirstOrderFilter& first, FirstOrderFilter& second, int lastSize) const
+  {
+    first.SetPast(LaneOf<Arch>(previous, lastSize - 2), first.PastOutput());
+    if constexpr (kStereo)
+      second.SetPast(LaneOf<Arch>(previous, lastSize - 1), second.PastOutput());
+  }
+};
+
+// The feed-forward half of the distortion low-pass's direct form I along interleaved
+// frames: b0 x + b1 x[n-1] + b2 x[n-2], the sum the feedback terms are subtracted from.
+template <class Arch>
+struct BiquadFeedForward
+{
+  using D = vector_math::Doubles<Arch>;
+  static constexpr int kLanes = static_cast<int>(D::size);
+  D b0, b1, b2, beforePrevious, previous, previousOnceEarlier;
+
+  BiquadFeedForward(const DspOld::BiquadLowPass<1>& first, const DspOld::BiquadLowPass<1>& second)
+    : b0(Alternating<Arch>(first.Coefficients().b0, second.Coefficients().b0))
+    , b1(Alternating<Arch>(first.Coefficients().b1, second.Coefficients().b1))
+    , b2(Alternating<Arch>(first.Coefficients().b2, second.Coefficients().b2))
+  {
+    // The two past frames at the end of two batches.
+    alignas(64) double lanes[2 * kLanes] = {};
+    lanes[2 * kLanes - 2] = first.GetHistory(0).x1;
+    lanes[2 * kLanes - 1] = second.GetHistory(0).x1;
+    lanes[2 * kLanes - 4] = first.GetHistory(0).x2;
+    lanes[2 * kLanes - 3] = second.GetHistory(0).x2;
+    beforePrevious = D::load_aligned(lanes);
+    previous = D::load_aligned(lanes + kLanes);
+    previousOnceEarlier = beforePrevious;
+  }
+
+  TALVIK_VECTOR_INLINE D Step(const D& x)
+  {
+    const D once = OneFrameEarlier<Arch>(previous, x);
+    const D u = b0 * x + b1 * once + b2 * TwoFramesEarlier<Arch>(beforePrevious, previous, x);
+    beforePrevious = previous;
+    previous = x;
+    previousOnceEarlier = once;
+    return u;
+  }
+
+  template <bool kStereo>
+  void StoreInto(DspOld::BiquadLowPass<1>& first, DspOld::BiquadLowPass<1>& second, int lastSize) const
+  {
+    const auto store = [&](DspOld::BiquadLowPass<1>& section, int lane) {
+      const auto& history = section.GetHistory(0);
+      section.SetHistory(0, {LaneOf<Arch>(previous, lane), LaneOf<Arch>(previousOnceEarlier, lane), history.y1,
+                             history.y2});
+    };
+    store(first, lastSize - 2);
+    if constexpr (kStereo)
+      store(second, lastSize - 1);
+  }
+};
+
+// One frame of both channels, lane 0 the first, lane 1 the second.
+inline Pair LoadFrame(const double* frames, int i)
+{
+  return Pair(_mm_load_pd(frames + 2 * i));
+}
+
+inline void StoreFrame(double* frames, int i, const Pair& frame)
+{
+  _mm_store_pd(frames + 2 * i, frame.lanes);
+}
+
+// The feedback halves of the chain's recursive sections on interleaved frames, in place:
+// y = u + a1 y[n-1] for the first-order sections (FirstOrderFilter::Step adds it last),
+// y = (u - a1 y[n-1]) - a2 y[n-2] for the distortion low-pass (direct form I). The
+// sections run on different chunks of the run at once, so that their chains of
+// operations overlap in the processor.
+struct Feedbacks
+{
+  struct FirstOrder
+  {
+    Pair a1, y1;
+    double* frames;
+  };
+  struct Biquad
+  {
+    Pair a1, a2, y1, y2;
+    double* frames;
+  };
+
+  FirstOrder input, dc, lessShrill, bright, dark;
+  Biquad distortion;
+
+  Feedbacks(const CircuitChain& first, const CircuitChain& second)
+  {
+    const auto sectionOf = [](const FirstOrderFilter& a, const FirstOrderFilter& b) {
+      return FirstOrder{Pair(a.Coefficients().a1, b.Coefficients().a1), Pair(a.PastOutput(), b.PastOutput()),
+                        nullptr};
+    };
+    input = sectionOf(first.inputHighPass, second.inputHighPass);
+    dc = sectionOf(first.dcHighPass, second.dcHighPass);
+    lessShrill = sectionOf(first.lessShrillLowPass, second.lessShrillLowPass);
+    bright = sectionOf(first.toneHighPass, second.toneHighPass);
+    dark = sectionOf(first.toneLowPass, second.toneLowPass);
+    const auto& h0 = first.distortionLowPass.GetHistory(0);
+    const auto& h1 = second.distortionLowPass.GetHistory(0);
+    distortion = {Pair(first.distortionLowPass.Coefficients().a1, second.distortionLowPass.Coefficients().a1),
+                  Pair(first.distortionLowPass.Coefficients().a2, second.distortionLowPass.Coefficients().a2),
+                  Pair(h0.y1, h1.y1), Pair(h0.y2, h1.y2), nullptr};
+  }
+
+  // The past outputs into the channel models' sections (their past inputs are the
+  // feed-forward passes' to keep).
+  template <bool kStereo>
+  void StoreInto(CircuitChain& first, CircuitChain& second) const
+  {
+    const auto store = [](const FirstOrder& section, FirstOrderFilter& a, FirstOrderFilter& b) {
+      a.SetPast(a.PastInput(), section.y1.First());
+      if constexpr (kStereo)
+        b.SetPast(b.PastInput(), section.y1.Second());
+    };
+    store(input, first.inputHighPass, second.inputHighPass);
+    store(dc, first.dcHighPass, second.dcHighPass);
+    store(lessShrill, first.lessShrillLowPass, second.lessShrillLowPass);
+    store(bright, first.toneHighPass, second.toneHighPass);
+    store(dark, first.toneLowPass, second.toneLowPass);
+    const auto& h0 = first.distortionLowPass.GetHistory(0);
+    first.distortionLowPass.SetHistory(0, {h0.x1, h0.x2, distortion.y1.First(), distortion.y2.First()});
+    if constexpr (kStereo)
+    {
+      const auto& h1 = second.distortionLowPass.GetHistory(0);
+      second.distortionLowPass.SetHistory(0, {h1.x1, h1.x2, distortion.y1.Second(), distortion.y2.Second()});
+    }
+  }
+};
+
+// The recursive sections whose feedback a loop runs, as bits.
+enum FeedbackSection : unsigned
+{
+  kInputSection = 1,
+  kDcSection = 2,
+  kDistortionSection = 4,
+  kLessShrillSection = 8,
+  kToneSections = 16,
+  kEverySection = 31,
+};
+
+// Frames [from, to) of the given sections' frames.
+template <unsigned kSections>
+void RunFeedbacks(Feedbacks& f, int from, int to)
+{
+  using Section = Feedbacks::FirstOrder;
+  constexpr bool kInput = (kSections & kInputSection) != 0;
+  constexpr bool kDc = (kSections & kDcSection) != 0;
+  constexpr bool kDistortion = (kSections & kDistortionSection) != 0;
+  constexpr bool kLessShrill = (kSections & kLessShrillSection) != 0;
+  constexpr bool kTone = (kSections & kToneSections) != 0;
+  Section input, dc, lessShrill, bright, dark;
+  Feedbacks::Biquad distortion;
+  if constexpr (kInput)
+    input = f.input;
+  if constexpr (kDc)
+    dc = f.dc;
+  if constexpr (kDistortion)
+    distortion = f.distortion;
+  if constexpr (kLessShrill)
+    lessShrill = f.lessShrill;
+  if constexpr (kTone)
+  {
+    bright = f.bright;
+    dark = f.dark;
+  }
+  const auto step = [](Section& section, int i) __attribute__((always_inline)) {
+    section.y1 = LoadFrame(section.frames, i) + section.a1 * section.y1;
+    StoreFrame(section.frames, i, section.y1);
+  };
+  for (int i = from; i < to; ++i)
+  {
+    if constexpr (kInput)
+      step(input, i);
+    if constexpr (kDc)
+      step(dc, i);
+    if constexpr (kDistortion)
+    {
+      const Pair y = LoadFrame(distortion.frames, i) - distortion.a1 * distortion.y1 - distortion.a2 * distortion.y2;
+      distortion.y2 = distortion.y1;
+      distortion.y1 = y;
+      StoreFrame(distortion.frames, i, y);
+    }
+    if constexpr (kLessShrill)
+      step(lessShrill, i);
+    if constexpr (kTone)
+    {
+      step(bright, i);
+      step(dark, i);
+    }
+  }
+  if constexpr (kInput)
+    f.input = input;
+  if constexpr (kDc)
+    f.dc = dc;
+  if constexpr (kDistortion)
+    f.distortion = distortion;
+  if constexpr (kLessShrill)
+    f.lessShrill = lessShrill;
+  if constexpr (kTone)
+  {
+    f.bright = bright;
+    f.dark = dark;
+  }
+}
+
+using FeedbackRun = void (*)(Feedbacks&, int, int);
+
+template <unsigned... kSections>
+constexpr std::array<FeedbackRun, sizeof...(kSections)> FeedbackRunsFor(std::integer_sequence<unsigned, kSections...>)
+{
+  return {RunFeedbacks<kSections>...};
+}
+
+// RunFeedbacks for every set of sections, by its bits.
+constexpr std::array<FeedbackRun, kEverySection + 1> kFeedbackRuns =
+    FeedbackRunsFor(std::make_integer_sequence<unsigned, kEverySection + 1>{});
+
+// SoftClip of each lane, its operations and its comparisons in its order.
+template <class Arch>
+TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftClipBatch(const vector_math::Doubles<Arch>& v)
+{
+  using D = vector_math::Doubles<Arch>;
+  const D s = D(0.1071000671) * v + v / (D(0.37011709966) * v * v + D(1.1605589854));
+  return xsimd::select(s > D(1.0), D(1.0), xsimd::select(D(-1.0) > s, D(-1.0), s));
+}
+
+// The hiss draws of one chunk, kHissAmplitude times each, interleaved: in each slice of
+// the run, the first channel's draws, then the second's; one channel's draws in both lanes.
 template <bool kStereo>
-struct PairedSamples
+void DrawHiss(const CircuitRun& run, int chunkStart, int count, double* frames)
 {
-  double* first;
-  double* second;
-
-  Pair Load(int i) const { return kStereo ? Pair(first[i], second[i]) : Pair(first[i]); }
-  void Store(int i, const Pair& frame) const
+  const int slice = kStereo ? run.sliceFrames : run.count;
+  for (int start = chunkStart; start < chunkStart + count;)
   {
-    _mm_storel_pd(first + i, frame.lanes);
-    if constexpr (kStereo)
-      _mm_storeh_pd(second + i, frame.lanes);
+    const int sliceStart = start - start % slice;
+    const int sliceLength = std::min(slice, run.count - sliceStart);
+    const int end = std::min(chunkStart + count, sliceStart + sliceLength);
+    const int before = (kStereo ? 2 * sliceStart : sliceStart) + (start - sliceStart);
+    HissDraws firstHiss = run.hiss;
+    firstHiss.Skip(before);
+    HissDraws secondHiss = run.hiss;
+    secondHiss.Skip(before + sliceLength);
+    for (int i = start; i < end; ++i)
+    {
+      const double firstDraw = kHissAmplitude * firstHiss.Next();
+      frames[2 * (i - chunkStart)] = firstDraw;
+      frames[2 * (i - chunkStart) + 1] = kStereo ? kHissAmplitude * secondHiss.Next() : firstDraw;
+    }
+    start = end;
   }
-};
-
-// FirstOrderFilter::Step on both lanes, its operations in its order.
-struct PairedFirstOrder
-{
-  Pair b0, b1, a1, x1, y1;
-
-  PairedFirstOrder(const FirstOrderFilter& first, const FirstOrderFilter& second)
-    : b0(first.Coefficients().b0, second.Coefficients().b0)
-    , b1(first.Coefficients().b1, second.Coefficients().b1)
-    , a1(first.Coefficients().a1, second.Coefficients().a1)
-    , x1(first.PastInput(), second.PastInput())
-    , y1(first.PastOutput(), second.PastOutput())
-  {
-  }
-
-  Pair Step(const Pair& x)
-  {
-    const Pair y = b0 * x + b1 * x1 + a1 * y1;
-    x1 = x;
-    y1 = y;
-    return y;
-  }
-
-  template <bool kStereo>
-  void StoreInto(FirstOrderFilter& first, FirstOrderFilter& second) const
-  {
-    first.SetPast(x1.First(), y1.First());
-    if constexpr (kStereo)
-      second.SetPast(x1.Second(), y1.Second());
-  }
-};
-
-// The distortion low-pass's cookbook section on both lanes, direct form I as DSPFilters
-// runs it, its operations in its order.
-struct PairedBiquad
-{
-  Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
-
-  PairedBiquad(const DspOld::BiquadLowPass<1>& first, const DspOld::BiquadLowPass<1>& second)
-  {
-    const DspOld::BiquadCoefficients& c0 = first.Coefficients();
-    const DspOld::BiquadCoefficients& c1 = second.Coefficients();
-    const auto& h0 = first.GetHistory(0);
-    const auto& h1 = second.GetHistory(0);
-    b0 = Pair(c0.b0, c1.b0);
-    b1 = Pair(c0.b1, c1.b1);
-    b2 = Pair(c0.b2, c1.b2);
-    a1 = Pair(c0.a1, c1.a1);
-    a2 = Pair(c0.a2, c1.a2);
-    x1 = Pair(h0.x1, h1.x1);
-    x2 = Pair(h0.x2, h1.x2);
-    y1 = Pair(h0.y1, h1.y1);
-    y2 = Pair(h0.y2, h1.y2);
-  }
-
-  Pair Step(const Pair& x)
-  {
-    const Pair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-
-  template <bool kStereo>
-  void StoreInto(DspOld::BiquadLowPass<1>& first, DspOld::BiquadLowPass<1>& second) const
-  {
-    first.SetHistory(0, {x1.First(), x2.First(), y1.First(), y2.First()});
-    if constexpr (kStereo)
-      second.SetHistory(0, {x1.Second(), x2.Second(), y1.Second(), y2.Second()});
-  }
-};
-
-// SoftClip on both lanes, its operations and its comparisons in its order.
-Pair SoftClip(const Pair& v)
-{
-  const Pair s = Pair(0.1071000671) * v + v / (Pair(0.37011709966) * v * v + Pair(1.1605589854));
-  return WhereGreater(s, Pair(1.0), Pair(1.0), WhereGreater(Pair(-1.0), s, Pair(-1.0), s));
 }
 
 // Every stage is causal and keeps its own state, so running the chain stage by stage
-// over the block gives the same samples as running it sample by sample. The recursive
-// sections run along time with the two channels in the lanes of one register; the
-// clippers, which remember nothing, run along each channel's block in the widest
-// vectors. The states live in locals for the block, out of memory the buffers might alias.
-template <class Arch, bool kStereo, bool kMix>
+// over chunks of the run gives the same samples as running it sample by sample; and each
+// recursive section's output is its feed-forward sum plus its feedback terms, added in
+// the section's order. So everything but the feedback runs along the chunk's frames in
+// the widest vectors (the two channels interleaved), and the feedback of all sections
+// runs in one loop along time, a frame of both channels in one register, each section a
+// chunk behind the one before it (a pipeline over the chunks), so that the sections'
+// recursions overlap. A single channel fills both lanes; only its first is written back.
+template <class Arch, bool kStereo, bool kMix, bool kEmulate>
 void RunChain(CircuitRun& run)
 {
+  using D = vector_math::Doubles<Arch>;
+  constexpr int kLanes = static_cast<int>(D::size);
+  constexpr int kSecond = kStereo ? 1 : 0;
+  // Each section's chunk: so many chunks behind the input high-pass's.
+  constexpr int kDcLag = 1;
+  constexpr int kDistortionLag = kEmulate ? 2 : 1;
+  constexpr int kLessShrillLag = kDistortionLag + 1;
+  constexpr int kToneLag = kLessShrillLag + 1;
+  constexpr int kChunksInFlight = kToneLag + 1;
   CircuitChain& a = *run.chains[0];
-  CircuitChain& b = kStereo ? *run.chains[1] : *run.chains[0];
-  const int second = kStereo ? 1 : 0;
-  const int count = run.count;
-  PairedFirstOrder inputHighPass(a.inputHighPass, b.inputHighPass);
-  PairedFirstOrder dcHighPass(a.dcHighPass, b.dcHighPass);
-  PairedFirstOrder lessShrillLowPass(a.lessShrillLowPass, b.lessShrillLowPass);
-  PairedFirstOrder toneHighPass(a.toneHighPass, b.toneHighPass);
-  PairedFirstOrder toneLowPass(a.toneLowPass, b.toneLowPass);
-  PairedBiquad distortionLowPass(a.distortionLowPass, b.distortionLowPass);
-  const PairedSamples<kStereo> samples{run.samples[0], run.samples[second]};
-  const bool emulate = run.analogEmulation;
+  CircuitChain& b = *run.chains[kSecond];
+  const int total = run.count;
+  const int chunks = (total + kChunkFrames - 1) / kChunkFrames;
+  const auto lengthOf = [total](int chunk) { return std::min(kChunkFrames, total - chunk * kChunkFrames); };
+  const auto holds = [chunks](int chunk) { return chunk >= 0 && chunk < chunks; };
 
-  const PairedSamples<kStereo> mixed{run.mix.outputs[0], run.mix.outputs[second]};
-  const Pair dryGain(1.0 - run.mix.wet);
-  const Pair wetGain(run.mix.wet);
-
-  const Pair pad(kInputPad);
-  const Pair antiDenormal(kAntiDenormal);
-  const Pair gainStage(kGainStage);
-  for (int i = 0; i < count; ++i)
-  {
-    const Pair input = samples.Load(i);
-    if constexpr (kMix)
-      mixed.Store(i, input * dryGain);
-    samples.Store(i, inputHighPass.Step(input * pad + antiDenormal) * gainStage);
-  }
-
-  const Pair drive(run.drive[0], run.drive[second]);
-  if (emulate)
-  {
-    SoftKneeClipBlock<Arch>(a.clipperB.Curve(), run.samples[0], count);
-    if constexpr (kStereo)
-      SoftKneeClipBlock<Arch>(b.clipperB.Curve(), run.samples[1], count);
-    for (int i = 0; i < count; ++i)
-    {
-      const Pair clipped = SoftClip(dcHighPass.Step(samples.Load(i) + antiDenormal) * drive);
-      samples.Store(i, distortionLowPass.Step(clipped));
-    }
-  }
-  else
-  {
-    for (int i = 0; i < count; ++i)
-      samples.Store(i, distortionLowPass.Step(samples.Load(i) * drive));
-  }
-
-  SoftKneeClipBlock<Arch>(a.clipperA.Curve(), run.samples[0], count);
-  if constexpr (kStereo)
-    SoftKneeClipBlock<Arch>(b.clipperA.Curve(), run.samples[1], count);
-
-  const Pair toneAmount(run.toneAmount[0], run.toneAmount[second]);
-  const Pair levelAmount(run.levelAmount[0], run.levelAmount[second]);
-  const Pair distLift(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[second]);
-  const Pair makeUp(kOutputMakeUp);
-  const auto outputOf = [&](int i) __attribute__((always_inline)) {
-    const Pair toneInput = lessShrillLowPass.Step(samples.Load(i) + antiDenormal) + antiDenormal;
-    const Pair bright = toneHighPass.Step(toneInput);
-    const Pair dark = toneLowPass.Step(toneInput);
-    const Pair blended = (dark + toneAmount * (bright - dark)) * levelAmount;
-    const Pair lifted = blended * distLift;
-    return (emulate ? SoftClip(lifted) : lifted) * makeUp;
+  // The chunks in flight, each in its own slot.
+  alignas(64) double slots[kChunksInFlight][2 * kChunkFrames];
+  alignas(64) double darkFrames[2 * kChunkFrames];
+  alignas(64) double hissFrames[2 * kChunkFrames];
+  const auto slotOf = [&slots](int chunk) {
+    return slots[(chunk % kChunksInFlight + kChunksInFlight) % kChunksInFlight];
   };
-  const auto write = [&](int i, const Pair& output) __attribute__((always_inline)) {
-    if constexpr (kMix)
-      mixed.Store(i, mixed.Load(i) + output * wetGain);
-    else
-      samples.Store(i, output);
-  };
-  if (run.analogHiss)
-  {
-    HissDraws firstHiss = run.hiss;
-    const int slice = kStereo ? run.sliceFrames : count;
-    for (int start = 0; start < count; start += slice)
+
+  // The channels' samples into the slot, interleaved; the dry term into the mix.
+  const auto inputStage = [&](int chunk) {
+    const int count = lengthOf(chunk);
+    const int offset = chunk * kChunkFrames;
+    const double* const first = run.samples[0] + offset;
+    const double* const second = run.samples[kSecond] + offset;
+    double* const frames = slotOf(chunk);
+    const double dry = 1.0 - run.mix.wet;
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes)
     {
-      const int end = std::min(count, start + slice);
-      HissDraws secondHiss = firstHiss;
-      secondHiss.Skip(end - start);
-      for (int i = start; i < end; ++i)
+      const D firstBatch = D::load_unaligned(first + i);
+      const D secondBatch = D::load_unaligned(second + i);
+      if constexpr (kMix)
       {
-        const double firstDraw = kHissAmplitude * firstHiss.Next();
-        const double secondDraw = kStereo ? kHissAmplitude * secondHiss.Next() : firstDraw;
-        write(i, outputOf(i) + Pair(firstDraw, secondDraw));
+        (firstBatch * D(dry)).store_unaligned(run.mix.outputs[0] + offset + i);
+        if constexpr (kStereo)
+          (secondBatch * D(dry)).store_unaligned(run.mix.outputs[1] + offset + i);
       }
-      // The next slice's draws follow the second channel's.
-      firstHiss = secondHiss;
+      const InterleavedPair<Arch> interleaved = Interleave<Arch>(firstBatch, secondBatch);
+      interleaved.low.store_aligned(frames + 2 * i);
+      interleaved.high.store_aligned(frames + 2 * i + kLanes);
     }
-  }
-  else
-  {
-    for (int i = 0; i < count; ++i)
-      write(i, outputOf(i));
-  }
+    for (; i < count; ++i)
+    {
+      if constexpr (kMix)
+      {
+        run.mix.outputs[0][offset + i] = first[i] * dry;
+        if constexpr (kStereo)
+          run.mix.outputs[1][offset + i] = second[i] * dry;
+      }
+      frames[2 * i] = first[i];
+      frames[2 * i + 1] = second[i];
+    }
+    FirstOrderFeedForward<Arch> inputHighPass(a.inputHighPass, b.inputHighPass);
+    const int last = AlongTime<Arch>(2 * count, [&](const auto& at) __attribute__((always_inline)) {
+      at.Store(frames, inputHighPass.Step(at.Load(frames) * D(kInputPad) + D(kAntiDenormal)));
+    });
+    inputHighPass.template StoreInto<kStereo>(a.inputHighPass, b.inputHighPass, last);
+  };
+  // The gain stage, the diode clipper and the dc high-pass's feed-forward.
+  const auto clipperStage = [&](int chunk) {
+    double* const frames = slotOf(chunk);
+    FirstOrderFeedForward<Arch> dcHighPass(a.dcHighPass, b.dcHighPass);
+    const SoftKneeLanes<Arch> curve(a.clipperB.Curve(), b.clipperB.Curve());
+    const int last = ClippedAlongTime<Arch>(
+        2 * lengthOf(chunk), frames, curve, [](const D& x) __attribute__((always_inline)) { return x * D(kGainStage); },
+        [&](const D& clipped) __attribute__((always_inline)) { return dcHighPass.Step(clipped + D(kAntiDenormal)); });
+    dcHighPass.template StoreInto<kStereo>(a.dcHighPass, b.dcHighPass, last);
+  };
+  // The drive (through SoftClip with the emulation, after the gain stage without) and the
+  // distortion low-pass's feed-forward.
+  const auto driveStage = [&](int chunk) {
+    double* const frames = slotOf(chunk);
+    BiquadFeedForward<Arch> distortionLowPass(a.distortionLowPass, b.distortionLowPass);
+    const D drive = Alternating<Arch>(run.drive[0], run.drive[kSecond]);
+    const int last = AlongTime<Arch>(2 * lengthOf(chunk), [&](const auto& at) __attribute__((always_inline)) {
+      if constexpr (kEmulate)
+        at.Store(frames, distortionLowPass.Step(SoftClipBatch<Arch>(at.Load(frames) * drive)));
+      else
+        at.Store(frames, distortionLowPass.Step(at.Load(frames) * D(kGainStage) * drive));
+    });
+    distortionLowPass.template StoreInto<kStereo>(a.distortionLowPass, b.distortionLowPass, last);
+  };
+  // The second clipper and the less-shrill low-pass's feed-forward.
+  const auto lessShrillStage = [&](int chunk) {
+    double* const frames = slotOf(chunk);
+    FirstOrderFeedForward<Arch> lessShrillLowPass(a.lessShrillLowPass, b.lessShrillLowPass);
+    const SoftKneeLanes<Arch> curve(a.clipperA.Curve(), b.clipperA.Curve());
+    const int last = ClippedAlongTime<Arch>(
+        2 * lengthOf(chunk), frames, curve, [](const D& x) __attribute__((always_inline)) { return x; },
+        [&](const D& clipped) __attribute__((always_inline)) {
+          return lessShrillLowPass.Step(clipped + D(kAntiDenormal));
+        });
+    lessShrillLowPass.template StoreInto<kStereo>(a.lessShrillLowPass, b.lessShrillLowPass, last);
+  };
+  // The tone stack's feed-forwards: the high-pass's in place, the low-pass's beside it.
+  const auto toneStage = [&](int chunk) {
+    double* const frames = slotOf(chunk);
+    FirstOrderFeedForward<Arch> toneHighPass(a.toneHighPass, b.toneHighPass);
+    FirstOrderFeedForward<Arch> toneLowPass(a.toneLowPass, b.toneLowPass);
+    const int last = AlongTime<Arch>(2 * lengthOf(chunk), [&](const auto& at) __attribute__((always_inline)) {
+      const D toneInput = at.Load(frames) + D(kAntiDenormal);
+      at.Store(frames, toneHighPass.Step(toneInput));
+      at.Store(darkFrames, toneLowPass.Step(toneInput));
+    });
+    toneHighPass.template StoreInto<kStereo>(a.toneHighPass, b.toneHighPass, last);
+    toneLowPass.template StoreInto<kStereo>(a.toneLowPass, b.toneLowPass, last);
+  };
+  // The tone blend, level, lift, output clip, make-up and hiss; then out of the slot into
+  // the channels' buffers, or the mix.
+  const auto outputStage = [&](int chunk) {
+    const int count = lengthOf(chunk);
+    const int offset = chunk * kChunkFrames;
+    double* const frames = slotOf(chunk);
+    const bool hiss = run.analogHiss;
+    if (hiss)
+      DrawHiss<kStereo>(run, offset, count, hissFrames);
+    const D toneAmount = Alternating<Arch>(run.toneAmount[0], run.toneAmount[kSecond]);
+    const D levelAmount = Alternating<Arch>(run.levelAmount[0], run.levelAmount[kSecond]);
+    const D distLift = Alternating<Arch>(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[kSecond]);
+    AlongTime<Arch>(2 * count, [&](const auto& at) __attribute__((always_inline)) {
+      const D bright = at.Load(frames);
+      const D dark = at.Load(darkFrames);
+      const D blended = (dark + toneAmount * (bright - dark)) * levelAmount;
+      const D lifted = blended * distLift;
+      D output = (kEmulate ? SoftClipBatch<Arch>(lifted) : lifted) * D(kOutputMakeUp);
+      if (hiss)
+        output = output + at.Load(hissFrames);
+      at.Store(frames, output);
+    });
 
-  inputHighPass.StoreInto<kStereo>(a.inputHighPass, b.inputHighPass);
-  dcHighPass.StoreInto<kStereo>(a.dcHighPass, b.dcHighPass);
-  lessShrillLowPass.StoreInto<kStereo>(a.lessShrillLowPass, b.lessShrillLowPass);
-  toneHighPass.StoreInto<kStereo>(a.toneHighPass, b.toneHighPass);
-  toneLowPass.StoreInto<kStereo>(a.toneLowPass, b.toneLowPass);
-  distortionLowPass.StoreInto<kStereo>(a.distortionLowPass, b.distortionLowPass);
+    double* const first = kMix ? run.mix.outputs[0] + offset : run.samples[0] + offset;
+    double* const second = kMix ? run.mix.outputs[kSecond] + offset : run.samples[kSecond] + offset;
+    const double wet = run.mix.wet;
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+    {
+      const InterleavedPair<Arch> channels =
+          Deinterleave<Arch>(D::load_aligned(frames + 2 * i), D::load_aligned(frames + 2 * i + kLanes));
+      if constexpr (kMix)
+      {
+        (D::load_unaligned(first + i) + channels.low * D(wet)).store_unaligned(first + i);
+        if constexpr (kStereo)
+          (D::load_unaligned(second + i) + channels.high * D(wet)).store_unaligned(second + i);
+      }
+      else
+      {
+        channels.low.store_unaligned(first + i);
+        if constexpr (kStereo)
+          channels.high.store_unaligned(second + i);
+      }
+    }
+    for (; i < count; ++i)
+    {
+      if constexpr (kMix)
+      {
+        first[i] = first[i] + frames[2 * i] * wet;
+        if constexpr (kStereo)
+          second[i] = second[i] + frames[2 * i + 1] * wet;
+      }
+      else
+      {
+        first[i] = frames[2 * i];
+        if constexpr (kStereo)
+          second[i] = frames[2 * i + 1];
+      }
+    }
+  };
+
+  Feedbacks feedbacks(a, b);
+  for (int step = 0; step < chunks + kToneLag; ++step)
+  {
+    // Each section's feed-forward over the chunk its feedback takes next.
+    const int dcChunk = kEmulate ? step - kDcLag : -1;
+    const int distortionChunk = step - kDistortionLag;
+    const int lessShrillChunk = step - kLessShrillLag;
+    const int toneChunk = step - kToneLag;
+    if (holds(step))
+      inputStage(step);
+    if (holds(dcChunk))
+      clipperStage(dcChunk);
+    if (holds(distortionChunk))
+      driveStage(distortionChunk);
+    if (holds(lessShrillChunk))
+      lessShrillStage(lessShrillChunk);
+    if (holds(toneChunk))
+      toneStage(toneChunk);
+
+    feedbacks.input.frames = slotOf(step);
+    feedbacks.dc.frames = slotOf(dcChunk);
+    feedbacks.distortion.frames = slotOf(distortionChunk);
+    feedbacks.lessShrill.frames = slotOf(lessShrillChunk);
+    feedbacks.bright.frames = slotOf(toneChunk);
+    feedbacks.dark.frames = darkFrames;
+
+    // The sections with a chunk in this step; only the run's last chunk is shorter, and
+    // its section stops there while the others go on.
+    unsigned sections = 0;
+    unsigned shortSections = 0;
+    int shortest = kChunkFrames;
+    int longest = 0;
+    const std::pair<int, unsigned> chunkOfSection[] = {{step, kInputSection},
+                                                       {dcChunk, kDcSection},
+                                                       {distortionChunk, kDistortionSection},
+                                                       {lessShrillChunk, kLessShrillSection},
+                                                       {toneChunk, kToneSections}};
+    for (const auto& [chunk, section] : chunkOfSection)
+      if (holds(chunk))
+      {
+        sections |= section;
+        shortest = std::min(shortest, lengthOf(chunk));
+        longest = std::max(longest, lengthOf(chunk));
+      }
+    for (const auto& [chunk, section] : chunkOfSection)
+      if (holds(chunk) && lengthOf(chunk) < longest)
+        shortSections |= section;
+    kFeedbackRuns[sections](feedbacks, 0, shortest);
+    if (longest > shortest)
+      kFeedbackRuns[sections & ~shortSections](feedbacks, shortest, longest);
+
+    if (holds(toneChunk))
+      outputStage(toneChunk);
+  }
+  feedbacks.StoreInto<kStereo>(a, b);
+}
+
+template <class Arch, bool kStereo, bool kMix>
+void RunChainOfShape(CircuitRun& run)
+{
+  run.analogEmulation ? RunChain<Arch, kStereo, kMix, true>(run) : RunChain<Arch, kStereo, kMix, false>(run);
 }
 
 template <class Arch>
@@ -232,9 +652,9 @@ void RunCircuit(CircuitRun& run)
     return;
   const bool mix = run.mix.outputs[0] != nullptr;
   if (run.channelCount >= 2)
-    mix ? RunChain<Arch, true, true>(run) : RunChain<Arch, true, false>(run);
+    mix ? RunChainOfShape<Arch, true, true>(run) : RunChainOfShape<Arch, true, false>(run);
   else
-    mix ? RunChain<Arch, false, true>(run) : RunChain<Arch, false, false>(run);
+    mix ? RunChainOfShape<Arch, false, true>(run) : RunChainOfShape<Arch, false, false>(run);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 
+#include "dsp/interleaved_frames.h"
 #include "dsp/vector_kernels.h"
 #include "dsp/vector_math.h"
 
@@ -54,44 +55,82 @@ TALVIK_VECTOR_INLINE void ForEachBatchGroup(const double* in, double* out, int c
   }
 }
 
+// A SoftKneeCurve in every lane, or two channels' curves alternating.
+template <class Arch>
+struct SoftKneeLanes
+{
+  using D = vector_math::Doubles<Arch>;
+  D thresholdPos, thresholdNeg, kneeLowPos, kneeHighPos, kneeLowNeg, kneeHighNeg, kneePos, kneeNeg, slope,
+      negatedSlope, inputOffset;
+
+  TALVIK_VECTOR_INLINE SoftKneeLanes(const SoftKneeCurve& even, const SoftKneeCurve& odd)
+    : thresholdPos(Lanes(even.thresholdPos, odd.thresholdPos))
+    , thresholdNeg(Lanes(even.thresholdNeg, odd.thresholdNeg))
+    , kneeLowPos(Lanes(even.kneeLowPos, odd.kneeLowPos))
+    , kneeHighPos(Lanes(even.kneeHighPos, odd.kneeHighPos))
+    , kneeLowNeg(Lanes(even.kneeLowNeg, odd.kneeLowNeg))
+    , kneeHighNeg(Lanes(even.kneeHighNeg, odd.kneeHighNeg))
+    , kneePos(Lanes(even.kneePos, odd.kneePos))
+    , kneeNeg(Lanes(even.kneeNeg, odd.kneeNeg))
+    , slope(Lanes(even.slope, odd.slope))
+    , negatedSlope(Lanes(-even.slope, -odd.slope))
+    , inputOffset(Lanes(even.inputOffset, odd.inputOffset))
+  {
+  }
+
+  TALVIK_VECTOR_INLINE explicit SoftKneeLanes(const SoftKneeCurve& curve) : SoftKneeLanes(curve, curve) {}
+
+private:
+  TALVIK_VECTOR_INLINE static D Lanes(double even, double odd) { return Alternating<Arch>(even, odd); }
+};
+
 // SoftKneeClipper::ComputeGain of each lane in dB, with its comparisons and operations.
 template <class Arch>
-TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftKneeGainDb(const SoftKneeCurve& curve,
+TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftKneeGainDb(const SoftKneeLanes<Arch>& curve,
                                                                const vector_math::Doubles<Arch>& x)
 {
   using D = vector_math::Doubles<Arch>;
   const auto positive = x >= D(0.0);
-  const D threshold = xsimd::select(positive, D(curve.thresholdPos), D(curve.thresholdNeg));
-  const D knee = xsimd::select(positive, D(curve.kneePos), D(curve.kneeNeg));
-  const D kneeLow = xsimd::select(positive, D(curve.kneeLowPos), D(curve.kneeLowNeg));
-  const D kneeHigh = xsimd::select(positive, D(curve.kneeHighPos), D(curve.kneeHighNeg));
+  const D threshold = xsimd::select(positive, curve.thresholdPos, curve.thresholdNeg);
+  const D knee = xsimd::select(positive, curve.kneePos, curve.kneeNeg);
+  const D kneeLow = xsimd::select(positive, curve.kneeLowPos, curve.kneeLowNeg);
+  const D kneeHigh = xsimd::select(positive, curve.kneeHighPos, curve.kneeHighNeg);
   const D level = vector_math::EstimateLevelDb<Arch>(x);
 
   const auto inKnee = (knee > D(0.0)) && (kneeLow < level) && (level < kneeHigh);
-  const D kneeGainDb = D(-curve.slope) * (level - kneeLow) * (level - kneeLow) / (D(2.0) * knee);
-  const D overGainDb = (threshold - level) * D(curve.slope);
+  const D kneeGainDb = curve.negatedSlope * (level - kneeLow) * (level - kneeLow) / (D(2.0) * knee);
+  const D overGainDb = (threshold - level) * curve.slope;
   const D aboveGainDb = xsimd::select(overGainDb < D(0.0), overGainDb, D(0.0));
   return xsimd::select(inKnee, kneeGainDb, xsimd::select(level > threshold, aboveGainDb, D(0.0)));
 }
 
-template <class Arch>
-void SoftKneeClipBlock(const SoftKneeCurve& curve, double* samples, int count)
+// SoftKneeClipper::Process of a group of batches, their exponentials side by side.
+template <class Arch, size_t kBatches>
+TALVIK_VECTOR_INLINE void SoftKneeClipGroup(const SoftKneeLanes<Arch>& curve,
+                                            std::array<vector_math::Doubles<Arch>, kBatches>& group)
 {
   using D = vector_math::Doubles<Arch>;
+  auto gainsDb = group;
+  bool allUnity = true;
+  for (size_t k = 0; k < kBatches; ++k)
+  {
+    group[k] = group[k] - curve.inputOffset;
+    gainsDb[k] = SoftKneeGainDb<Arch>(curve, group[k]);
+    allUnity = allUnity && xsimd::all(gainsDb[k] == D(0.0));
+  }
+  // Below the knee the gain is exactly 1; quiet stretches need no exponential.
+  if (allUnity)
+    return;
+  for (size_t k = 0; k < kBatches; ++k)
+    group[k] = group[k] * vector_math::Exp<Arch>(gainsDb[k] * D(0.1151292546497023));
+}
+
+template <class Arch>
+void SoftKneeClipBlock(const SoftKneeCurve& softKneeCurve, double* samples, int count)
+{
+  const SoftKneeLanes<Arch> curve(softKneeCurve);
   ForEachBatchGroup<Arch>(samples, samples, count, [&curve](auto& group) __attribute__((always_inline)) {
-    auto gainsDb = group;
-    bool allUnity = true;
-    for (size_t k = 0; k < group.size(); ++k)
-    {
-      group[k] = group[k] - D(curve.inputOffset);
-      gainsDb[k] = SoftKneeGainDb<Arch>(curve, group[k]);
-      allUnity = allUnity && xsimd::all(gainsDb[k] == D(0.0));
-    }
-    // Below the knee the gain is exactly 1; quiet stretches need no exponential.
-    if (allUnity)
-      return;
-    for (size_t k = 0; k < group.size(); ++k)
-      group[k] = group[k] * vector_math::Exp<Arch>(gainsDb[k] * D(0.1151292546497023));
+    SoftKneeClipGroup<Arch>(curve, group);
   });
 }
 
