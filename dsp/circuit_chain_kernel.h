@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dsp/circuit_chain.h"
+#include "dsp/hiss_lanes.h"
 #include "dsp/interleaved_frames.h"
 #include "dsp/paired_lanes.h"
 
@@ -373,9 +374,11 @@ TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftClipBatch(const vector_math:
 
 // The hiss draws of one chunk, kHissAmplitude times each, interleaved: in each slice of
 // the run, the first channel's draws, then the second's; one channel's draws in both lanes.
-template <bool kStereo>
+template <class Arch, bool kStereo>
 void DrawHiss(const CircuitRun& run, int chunkStart, int count, double* frames)
 {
+  using D = vector_math::Doubles<Arch>;
+  constexpr int kLanes = static_cast<int>(D::size);
   const int slice = kStereo ? run.sliceFrames : run.count;
   for (int start = chunkStart; start < chunkStart + count;)
   {
@@ -387,11 +390,26 @@ void DrawHiss(const CircuitRun& run, int chunkStart, int count, double* frames)
     firstHiss.Skip(before);
     HissDraws secondHiss = run.hiss;
     secondHiss.Skip(before + sliceLength);
-    for (int i = start; i < end; ++i)
+    HissLanes<Arch> first(firstHiss.Counter());
+    HissLanes<Arch> second(secondHiss.Counter());
+    for (int i = start; i < end; i += kLanes)
     {
-      const double firstDraw = kHissAmplitude * firstHiss.Next();
-      frames[2 * (i - chunkStart)] = firstDraw;
-      frames[2 * (i - chunkStart) + 1] = kStereo ? kHissAmplitude * secondHiss.Next() : firstDraw;
+      const D firstDraws = first.Next(kHissAmplitude);
+      const D secondDraws = kStereo ? second.Next(kHissAmplitude) : firstDraws;
+      const InterleavedPair<Arch> interleaved = Interleave<Arch>(firstDraws, secondDraws);
+      double* const out = frames + 2 * (i - chunkStart);
+      if (i + kLanes <= end)
+      {
+        interleaved.low.store_unaligned(out);
+        interleaved.high.store_unaligned(out + kLanes);
+      }
+      else
+      {
+        alignas(64) double lanes[2 * kLanes];
+        interleaved.low.store_aligned(lanes);
+        interleaved.high.store_aligned(lanes + kLanes);
+        std::copy_n(lanes, 2 * (end - i), out);
+      }
     }
     start = end;
   }
@@ -529,7 +547,7 @@ void RunChain(CircuitRun& run)
     double* const frames = slotOf(chunk);
     const bool hiss = run.analogHiss;
     if (hiss)
-      DrawHiss<kStereo>(run, offset, count, hissFrames);
+      DrawHiss<Arch, kStereo>(run, offset, count, hissFrames);
     const D toneAmount = Alternating<Arch>(run.toneAmount[0], run.toneAmount[kSecond]);
     const D levelAmount = Alternating<Arch>(run.levelAmount[0], run.levelAmount[kSecond]);
     const D distLift = Alternating<Arch>(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[kSecond]);

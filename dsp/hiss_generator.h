@@ -12,6 +12,9 @@ public:
 
   explicit HissDraws(std::uint64_t firstCounter) : counter(firstCounter) {}
 
+  // The counter the next draw steps from.
+  std::uint64_t Counter() const { return counter; }
+
   // Passes over `count` draws, as if Next had been called that many times.
   void Skip(int count) { counter += static_cast<std::uint64_t>(count) * kCounterIncrement; }
 
