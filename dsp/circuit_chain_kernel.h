@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "dsp/circuit_chain.h"
+#include "dsp/circuit_chain_constants.h"
+#include "dsp/circuit_chain_fused_kernel.h"
 #include "dsp/hiss_lanes.h"
 #include "dsp/interleaved_frames.h"
 #include "dsp/paired_lanes.h"
@@ -15,13 +18,6 @@
 namespace
 {
 
-// Against denormal numbers in the recursive sections.
-constexpr double kAntiDenormal = 1e-23;
-// About -16 dB and +16 dB, as voiced (not the exact powers of ten).
-constexpr double kInputPad = 0.158489;
-constexpr double kOutputMakeUp = 6.30957;
-constexpr double kGainStage = 63.0;
-constexpr double kHissAmplitude = 1e-5;
 // Frames taken through a stage at once: the chunks in flight stay in the first-level
 // cache, on the stack.
 constexpr int kChunkFrames = 64;
@@ -660,7 +656,21 @@ void RunChain(CircuitRun& run)
 template <class Arch, bool kStereo, bool kMix>
 void RunChainOfShape(CircuitRun& run)
 {
-  run.analogEmulation ? RunChain<Arch, kStereo, kMix, true>(run) : RunChain<Arch, kStereo, kMix, false>(run);
+  // A run of one chunk has nothing for the pipeline to overlap; and on the baseline path
+  // the vectors are no wider than the two channels the fused loops already take, so the
+  // pipeline's passes would only add trips through memory.
+  if constexpr (std::is_same_v<Arch, xsimd::sse2>)
+  {
+    RunFusedChain<Arch, kStereo, kMix>(run);
+  }
+  else if (run.count <= kChunkFrames)
+  {
+    RunFusedChain<Arch, kStereo, kMix>(run);
+  }
+  else
+  {
+    run.analogEmulation ? RunChain<Arch, kStereo, kMix, true>(run) : RunChain<Arch, kStereo, kMix, false>(run);
+  }
 }
 
 template <class Arch>

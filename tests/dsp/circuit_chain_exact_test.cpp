@@ -154,7 +154,7 @@ TEST_P(CircuitChainExactTest, FastChainGivesThePlainChainsSamplesToTheBit)
 std::vector<Case> EveryCase()
 {
   std::vector<Case> cases;
-  for (int count : {1, 2, 3, 7, 8, 9, 15, 16, 17, 255, 256, 257, 511, 512, 513})
+  for (int count : {1, 2, 3, 7, 8, 9, 15, 16, 17, 63, 64, 65, 255, 256, 257, 511, 512, 513})
     for (int channels : {2, 1})
       for (bool mix : {false, true})
         for (bool emulation : {true, false})
