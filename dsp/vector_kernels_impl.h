@@ -84,38 +84,49 @@ private:
   TALVIK_VECTOR_INLINE static D Lanes(double even, double odd) { return Alternating<Arch>(even, odd); }
 };
 
-// SoftKneeClipper::ComputeGain of each lane in dB, with its comparisons and operations.
 template <class Arch>
-TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftKneeGainDb(const SoftKneeLanes<Arch>& curve,
-                                                               const vector_math::Doubles<Arch>& x)
+TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> NegatedSlope(const SoftKneeCurve& curve)
+{
+  return vector_math::Doubles<Arch>(-curve.slope);
+}
+
+template <class Arch>
+TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> NegatedSlope(const SoftKneeLanes<Arch>& curve)
+{
+  return curve.negatedSlope;
+}
+
+// SoftKneeClipper::ComputeGain of each lane in dB, with its comparisons and operations;
+// one curve (its values broadcast where used, as short blocks want) or a curve per lane.
+template <class Arch, class Curve>
+TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftKneeGainDb(const Curve& curve, const vector_math::Doubles<Arch>& x)
 {
   using D = vector_math::Doubles<Arch>;
   const auto positive = x >= D(0.0);
-  const D threshold = xsimd::select(positive, curve.thresholdPos, curve.thresholdNeg);
-  const D knee = xsimd::select(positive, curve.kneePos, curve.kneeNeg);
-  const D kneeLow = xsimd::select(positive, curve.kneeLowPos, curve.kneeLowNeg);
-  const D kneeHigh = xsimd::select(positive, curve.kneeHighPos, curve.kneeHighNeg);
+  const D threshold = xsimd::select(positive, D(curve.thresholdPos), D(curve.thresholdNeg));
+  const D knee = xsimd::select(positive, D(curve.kneePos), D(curve.kneeNeg));
+  const D kneeLow = xsimd::select(positive, D(curve.kneeLowPos), D(curve.kneeLowNeg));
+  const D kneeHigh = xsimd::select(positive, D(curve.kneeHighPos), D(curve.kneeHighNeg));
   const D level = vector_math::EstimateLevelDb<Arch>(x);
 
   const auto inKnee = (knee > D(0.0)) && (kneeLow < level) && (level < kneeHigh);
-  const D kneeGainDb = curve.negatedSlope * (level - kneeLow) * (level - kneeLow) / (D(2.0) * knee);
-  const D overGainDb = (threshold - level) * curve.slope;
+  const D kneeGainDb = NegatedSlope<Arch>(curve) * (level - kneeLow) * (level - kneeLow) / (D(2.0) * knee);
+  const D overGainDb = (threshold - level) * D(curve.slope);
   const D aboveGainDb = xsimd::select(overGainDb < D(0.0), overGainDb, D(0.0));
   return xsimd::select(inKnee, kneeGainDb, xsimd::select(level > threshold, aboveGainDb, D(0.0)));
 }
 
 // SoftKneeClipper::Process of a group of batches, their exponentials side by side.
-template <class Arch, size_t kBatches>
-TALVIK_VECTOR_INLINE void SoftKneeClipGroup(const SoftKneeLanes<Arch>& curve,
-                                            std::array<vector_math::Doubles<Arch>, kBatches>& group)
+template <class Arch, class Curve, size_t kBatches>
+TALVIK_VECTOR_INLINE void SoftKneeClipGroup(const Curve& curve, std::array<vector_math::Doubles<Arch>, kBatches>& group)
 {
   using D = vector_math::Doubles<Arch>;
   auto gainsDb = group;
   bool allUnity = true;
   for (size_t k = 0; k < kBatches; ++k)
   {
-    group[k] = group[k] - curve.inputOffset;
-    gainsDb[k] = SoftKneeGainDb<Arch>(curve, group[k]);
+    group[k] = group[k] - D(curve.inputOffset);
+    gainsDb[k] = SoftKneeGainDb<Arch, Curve>(curve, group[k]);
     allUnity = allUnity && xsimd::all(gainsDb[k] == D(0.0));
   }
   // Below the knee the gain is exactly 1; quiet stretches need no exponential.
@@ -126,9 +137,8 @@ TALVIK_VECTOR_INLINE void SoftKneeClipGroup(const SoftKneeLanes<Arch>& curve,
 }
 
 template <class Arch>
-void SoftKneeClipBlock(const SoftKneeCurve& softKneeCurve, double* samples, int count)
+void SoftKneeClipBlock(const SoftKneeCurve& curve, double* samples, int count)
 {
-  const SoftKneeLanes<Arch> curve(softKneeCurve);
   ForEachBatchGroup<Arch>(samples, samples, count, [&curve](auto& group) __attribute__((always_inline)) {
     SoftKneeClipGroup<Arch>(curve, group);
   });
