@@ -55,13 +55,13 @@ TALVIK_VECTOR_INLINE void ForEachBatchGroup(const double* in, double* out, int c
   }
 }
 
-// A SoftKneeCurve in every lane, or two channels' curves alternating.
+// Two channels' curves alternating along the lanes, for the chain's interleaved frames.
 template <class Arch>
 struct SoftKneeLanes
 {
   using D = vector_math::Doubles<Arch>;
   D thresholdPos, thresholdNeg, kneeLowPos, kneeHighPos, kneeLowNeg, kneeHighNeg, kneePos, kneeNeg, slope,
-      negatedSlope, inputOffset;
+      inputOffset;
 
   TALVIK_VECTOR_INLINE SoftKneeLanes(const SoftKneeCurve& even, const SoftKneeCurve& odd)
     : thresholdPos(Lanes(even.thresholdPos, odd.thresholdPos))
@@ -73,28 +73,13 @@ struct SoftKneeLanes
     , kneePos(Lanes(even.kneePos, odd.kneePos))
     , kneeNeg(Lanes(even.kneeNeg, odd.kneeNeg))
     , slope(Lanes(even.slope, odd.slope))
-    , negatedSlope(Lanes(-even.slope, -odd.slope))
     , inputOffset(Lanes(even.inputOffset, odd.inputOffset))
   {
   }
 
-  TALVIK_VECTOR_INLINE explicit SoftKneeLanes(const SoftKneeCurve& curve) : SoftKneeLanes(curve, curve) {}
-
 private:
   TALVIK_VECTOR_INLINE static D Lanes(double even, double odd) { return Alternating<Arch>(even, odd); }
 };
-
-template <class Arch>
-TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> NegatedSlope(const SoftKneeCurve& curve)
-{
-  return vector_math::Doubles<Arch>(-curve.slope);
-}
-
-template <class Arch>
-TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> NegatedSlope(const SoftKneeLanes<Arch>& curve)
-{
-  return curve.negatedSlope;
-}
 
 // SoftKneeClipper::ComputeGain of each lane in dB, with its comparisons and operations;
 // one curve (its values broadcast where used, as short blocks want) or a curve per lane.
@@ -110,7 +95,8 @@ TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftKneeGainDb(const Curve& curv
   const D level = vector_math::EstimateLevelDb<Arch>(x);
 
   const auto inKnee = (knee > D(0.0)) && (kneeLow < level) && (level < kneeHigh);
-  const D kneeGainDb = NegatedSlope<Arch>(curve) * (level - kneeLow) * (level - kneeLow) / (D(2.0) * knee);
+  // Negation is exact: the same bits as the scalar -slope.
+  const D kneeGainDb = -D(curve.slope) * (level - kneeLow) * (level - kneeLow) / (D(2.0) * knee);
   const D overGainDb = (threshold - level) * D(curve.slope);
   const D aboveGainDb = xsimd::select(overGainDb < D(0.0), overGainDb, D(0.0));
   return xsimd::select(inKnee, kneeGainDb, xsimd::select(level > threshold, aboveGainDb, D(0.0)));
