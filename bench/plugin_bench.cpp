@@ -97,6 +97,53 @@ BENCHMARK(WholePlugin)
   ->ArgsProduct({{3}, {512}, {kSilence}, {2, 0}})
   ->ArgsProduct({{3}, {16, 1}, {kMusic}, {2, 0}});
 
+// The block that takes an "Oversampling" change (8x and 2x in turn), against an ordinary
+// 8x block, with 64-frame host blocks at 48 kHz (1.3 ms each) after a set-up for blocks of
+// up to 512 or 65536 frames.
+void OversamplingChangeBlock(benchmark::State& state)
+{
+  talvik::testing::TemporaryDataHome dataHome;
+  talvik::testing::HostedPlugin plugin;
+  const int setUpBlock = static_cast<int>(state.range(0));
+  const bool change = state.range(1) != 0;
+  constexpr int kBlock = 64;
+  plugin.SetSampleRate(kSampleRate);
+  plugin.SetBlockSize(setUpBlock);
+  plugin.GetParam(kParamOversampling)->Set(kOversampling8x);
+  plugin.GetParam(kParamDist)->Set(0.9);
+  for (int i = 0; i < kParameterCount; ++i)
+    plugin.HandleParameterChange(i, iplug::EParamSource::kHost, -1);
+
+  LoopedSignal signal({MusicSecond(0), MusicSecond(1)});
+  std::vector<std::vector<double>> in(kChannels, std::vector<double>(kBlock));
+  std::vector<std::vector<double>> out = in;
+  double* inputs[] = {in[0].data(), in[1].data()};
+  double* outputs[] = {out[0].data(), out[1].data()};
+  signal.CopyNextBlock(inputs, kBlock);
+  plugin.ProcessBlock(inputs, outputs, kBlock);
+
+  bool at8x = true;
+  for (auto _ : state)
+  {
+    if (change)
+    {
+      at8x = !at8x;
+      plugin.GetParam(kParamOversampling)->Set(at8x ? kOversampling8x : kOversampling2x);
+      plugin.HandleParameterChange(kParamOversampling, iplug::EParamSource::kHost, -1);
+    }
+    signal.CopyNextBlock(inputs, kBlock);
+    plugin.ProcessBlock(inputs, outputs, kBlock);
+    benchmark::DoNotOptimize(out[0].data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(change ? "changing every block" : "no change");
+}
+
+BENCHMARK(OversamplingChangeBlock)
+  ->ArgNames({"setup", "change"})
+  ->ArgsProduct({{512, 65536}, {0, 1}})
+  ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
