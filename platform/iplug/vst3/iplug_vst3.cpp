@@ -107,7 +107,44 @@ void IPlugVST3::ListParametersForController()
 void IPlugVST3::ShowParameterValuesToController()
 {
   for (int i = 0; i < NParams(); ++i)
-    setParamNormalized(static_cast<ParamID>(i), GetParam(i)->GetNormalized());
+    SingleComponentEffect::setParamNormalized(static_cast<ParamID>(i), GetParam(i)->GetNormalized());
+}
+
+void IPlugVST3::SetHostBypass(bool on)
+{
+  mHostBypassed.store(on);
+  SingleComponentEffect::setParamNormalized(kBypassParamId, on ? 1.0 : 0.0);
+}
+
+tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
+{
+  if (std::isnan(value) || !hasParameter(id))
+    return kInvalidArgument;
+  const ParamValue normalized = std::clamp(value, 0.0, 1.0);
+  if (id == kBypassParamId)
+  {
+    SetHostBypass(normalized > 0.5);
+    return kResultOk;
+  }
+  try
+  {
+    const int paramIdx = static_cast<int>(id);
+    IParam& param = *GetParam(paramIdx);
+    const double plain = param.Constrain(IParam::ShapeLinear::ValueFromNormalized(param, normalized));
+    if (plain != param.Value())
+    {
+      param.Set(plain);
+      HandleParameterChange(paramIdx, EParamSource::kHost, -1);
+      HandleEditorParameterChange(paramIdx, EParamSource::kHost);
+      SendParameterValueToPage(paramIdx, plain, false);
+    }
+    SingleComponentEffect::setParamNormalized(id, param.GetNormalized());
+    return kResultOk;
+  }
+  catch (...)
+  {
+    return kOutOfMemory;
+  }
 }
 
 tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,

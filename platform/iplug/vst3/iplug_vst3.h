@@ -61,6 +61,13 @@ public:
   Steinberg::uint32 getLatencySamples() override;
   Steinberg::uint32 getTailSamples() override;
 
+  // A host's edit through the controller, user-interface thread: the plug-in's parameter
+  // takes the value and its hooks run at once, so the state, the page and the sound have
+  // it before any block; the wrapper's bypass sets the host's bypass. A value that the
+  // parameter already holds, as when the host hands back what the plug-in reported,
+  // changes nothing. The controller keeps the plug-in's normalized value.
+  Steinberg::tresult setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
+
   // The parameters' own shapes and texts; any thread but the audio thread.
   Steinberg::Vst::ParamValue normalizedParamToPlain(Steinberg::Vst::ParamID id,
                                                     Steinberg::Vst::ParamValue valueNormalized) override;
@@ -167,6 +174,8 @@ private:
   };
 
   void ListParametersForController();
+  // The host's bypass, as the processor uses it and as the controller shows it.
+  void SetHostBypass(bool on);
   // The edit controller's values of the plug-in's parameters follow the plug-in's.
   void ShowParameterValuesToController();
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges& changes);

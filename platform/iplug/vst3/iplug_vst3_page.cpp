@@ -50,7 +50,7 @@ void IPlugVST3::InformHostOfParameterChangeFromPage(int paramIdx, double normali
   const auto id = static_cast<ParamID>(paramIdx);
   // The controller shows what the plug-in now uses; the host gets the page's value, held
   // within the range a normalized value has.
-  setParamNormalized(id, GetParam(paramIdx)->GetNormalized());
+  SingleComponentEffect::setParamNormalized(id, GetParam(paramIdx)->GetNormalized());
   if (IComponentHandler* handler = getComponentHandler())
     handler->performEdit(id, std::clamp(normalizedValue, 0.0, 1.0));
 }

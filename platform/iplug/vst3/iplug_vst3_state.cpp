@@ -93,7 +93,8 @@ tresult IPlugVST3::loadComponentState(IBStream* state)
       std::fill(bypassBytes + std::clamp(delivered, 0, 4), bypassBytes + 4, uint8{0});
       const auto bypassWord = static_cast<int32>(uint32{bypassBytes[0]} | uint32{bypassBytes[1]} << 8 |
                                                  uint32{bypassBytes[2]} << 16 | uint32{bypassBytes[3]} << 24);
-      setParamNormalized(kBypassParamId, static_cast<ParamValue>(bypassWord));
+      // The word as a normalized value: 1 and more is on.
+      SetHostBypass(bypassWord >= 1);
     }
     RefreshPageParameters();
     return complete ? kResultOk : kResultFalse;

@@ -9,6 +9,7 @@
 #include "platform/vst3_sdk/memory_stream.h"
 #include "platform/vst3_sdk/parameter_changes.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
+#include "tests/platform/iplug/vst3/process_block.h"
 #include "tests/platform/iplug/vst3/scripted_stream.h"
 
 namespace
@@ -93,9 +94,40 @@ TEST(ComponentStateTest, RestoringAppliesTheValuesAndTheBypassAndRefreshesThePag
   for (int i = 0; i < kParameterCount; ++i)
     EXPECT_EQ(target.ControllerValue(static_cast<ParamID>(i)), target.plugin->GetParam(i)->GetNormalized()) << i;
   EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0);
-  // The processor follows the host's bypass only when the parameter reaches it with audio.
-  EXPECT_FALSE(target.plugin->IsHostBypassed());
+  EXPECT_TRUE(target.plugin->IsHostBypassed());
   EXPECT_EQ(target.view.scripts, kChangedValuesOnThePage);
+}
+
+TEST(ComponentStateTest, ARestoredBypassIsKeptInTheNextStateAndPassesTheInputThrough)
+{
+  const Bytes state = StateWithChangedValues();
+  for (const bool active : {false, true})
+  {
+    SCOPED_TRACE(active ? "active" : "not yet active");
+    HostedPlugin target;
+    if (active)
+    {
+      ProcessSetup setup{kRealtime, kSample64, 256, 48000.0};
+      ASSERT_EQ(target.processor()->setupProcessing(setup), kResultOk);
+      ASSERT_EQ(target.component()->setActive(true), kResultOk);
+    }
+    MemoryStream stream(state);
+    ASSERT_EQ(target.component()->setState(&stream), kResultOk);
+    EXPECT_EQ(target.SaveState(), state);
+
+    talvik::testing::ProcessBlock block(256, 2);
+    ASSERT_EQ(target.processor()->process(block.data), kResultOk);
+    EXPECT_EQ(block.outputs, block.inputs);
+
+    // A state with the bypass off switches it off again.
+    Bytes bypassOff = state;
+    bypassOff.back() = 0x00;
+    bypassOff[bypassOff.size() - 4] = 0x00;
+    MemoryStream offStream(bypassOff);
+    ASSERT_EQ(target.component()->setState(&offStream), kResultOk);
+    EXPECT_FALSE(target.plugin->IsHostBypassed());
+    EXPECT_EQ(target.SaveState(), bypassOff);
+  }
 }
 
 TEST(ComponentStateTest, TheBinaryParameterStateIsReadAndTheBypassWordFollowsIt)

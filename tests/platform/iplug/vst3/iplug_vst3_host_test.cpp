@@ -126,6 +126,60 @@ TEST_F(WrapperHostTest, ControllerValuesAreHeldWithinTheRange)
   EXPECT_EQ(controller.getParamNormalized(77), 0.0);
 }
 
+TEST_F(WrapperHostTest, AControllerEditIsThePluginsValueAtOnceAndTheValueItHoldsChangesNothing)
+{
+  IEditController& controller = *hosted.controller();
+  struct Case
+  {
+    const char* what;
+    ParamID id;
+    ParamValue sent;
+    double plain;          // what the parameter holds after the edit
+    ParamValue shown;      // what the controller shows after it
+    bool runsTheHooks;
+  };
+  const Case cases[] = {
+    {"a new value", HookRecordingPlugin::kGain, 0.25, 2.5, 0.25, true},
+    {"the same value handed back", HookRecordingPlugin::kGain, 0.25, 2.5, 0.25, false},
+    {"a list item between its steps", HookRecordingPlugin::kMode, 0.4, 1.0, 0.5, true},
+    {"another value of the item it holds", HookRecordingPlugin::kMode, 0.55, 1.0, 0.5, false},
+    {"beyond the range", HookRecordingPlugin::kSwitch, 7.0, 1.0, 1.0, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    plugin.hooks.clear();
+    hosted.view.scripts.clear();
+    ASSERT_EQ(controller.setParamNormalized(c.id, c.sent), kResultOk);
+    const int paramIdx = static_cast<int>(c.id);
+    EXPECT_EQ(plugin.GetParam(paramIdx)->Value(), c.plain);
+    EXPECT_EQ(controller.getParamNormalized(c.id), c.shown);
+    if (c.runsTheHooks)
+    {
+      ASSERT_EQ(plugin.hooks.size(), 1u);
+      EXPECT_EQ(plugin.hooks[0].kind, HookRecordingPlugin::Hook::kParameterChange);
+      EXPECT_EQ(plugin.hooks[0].paramIdx, paramIdx);
+      EXPECT_EQ(plugin.hooks[0].source, iplug::EParamSource::kHost);
+      EXPECT_EQ(hosted.view.scripts, std::vector<std::string>{"SPVFD(" + std::to_string(paramIdx) + ", "
+                                                              + std::to_string(c.shown) + ")"});
+    }
+    else
+    {
+      EXPECT_TRUE(plugin.hooks.empty());
+      EXPECT_TRUE(hosted.view.scripts.empty());
+    }
+  }
+  // The host made the edit: nothing goes back to it.
+  EXPECT_TRUE(hosted.handler.edits.empty());
+
+  // The wrapper's bypass is the processor's at once.
+  ASSERT_EQ(controller.setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0), kResultOk);
+  EXPECT_TRUE(plugin.IsHostBypassed());
+  ASSERT_EQ(controller.setParamNormalized(iplug::IPlugVST3::kBypassParamId, 0.2), kResultOk);
+  EXPECT_FALSE(plugin.IsHostBypassed());
+  EXPECT_EQ(controller.getParamNormalized(iplug::IPlugVST3::kBypassParamId), 0.0);
+}
+
 TEST_F(WrapperHostTest, TheControllersOwnStateCallsDoNothing)
 {
   MemoryStream incoming({1, 2, 3, 4, 5, 6, 7, 8});
