@@ -49,6 +49,7 @@ TEST(RenderOptionsTest, BadCommandLinesSayWhat)
     {{"--sample-size", "16", "a", "b"}, "--sample-size takes 32 or 64"},
     {{"--", "a", "b", "c"}, "one INPUT and one OUTPUT"},
     {{"a", "--"}, "one INPUT and one OUTPUT"},
+    {{"--state-out", "-", "a", "b"}, "--state-out writes a file, not standard output"},
   };
   for (const auto& c : cases)
   {

@@ -17,6 +17,7 @@
 #include "plugin/talvik_quorvel.h"
 #include "tests/support/command_run.h"
 #include "tests/support/temporary_data_home.h"
+#include "tests/tools/render_tool_files.h"
 
 namespace
 {
@@ -37,57 +38,13 @@ ToolRun Render(const std::string& arguments, const std::string& prefix = "")
   return RunTool(TALVIK_RENDER_PATH, arguments, prefix);
 }
 
-std::string Quoted(const fs::path& path)
-{
-  return "\"" + path.string() + "\"";
-}
-
-struct Audio
-{
-  int rate = 0;
-  int channels = 0;
-  std::vector<float> interleaved;
-};
-
-void WriteWav(const fs::path& path, const Audio& audio)
-{
-  SF_INFO info{};
-  info.samplerate = audio.rate;
-  info.channels = audio.channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr);
-  sf_writef_float(file, audio.interleaved.data(), static_cast<sf_count_t>(audio.interleaved.size() / audio.channels));
-  sf_close(file);
-}
-
-Audio ReadWav(const fs::path& path)
-{
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file)
-    return {};
-  Audio audio{info.samplerate, info.channels, std::vector<float>(static_cast<size_t>(info.frames * info.channels))};
-  sf_readf_float(file, audio.interleaved.data(), info.frames);
-  sf_close(file);
-  return audio;
-}
-
-Audio Sine(int rate, int channels, double seconds, double frequency)
-{
-  Audio audio{rate, channels, {}};
-  const int frames = static_cast<int>(seconds * rate);
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      audio.interleaved.push_back(static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * frequency * i / rate)));
-  return audio;
-}
-
-std::string ReadText(const fs::path& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+using talvik::testing::Audio;
+using talvik::testing::Listing;
+using talvik::testing::Quoted;
+using talvik::testing::ReadText;
+using talvik::testing::ReadWav;
+using talvik::testing::Sine;
+using talvik::testing::WriteWav;
 
 class RenderToolTest : public ::testing::Test
 {
@@ -192,6 +149,9 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
     {"--set Drive=1 " + in + " " + out, "\"Dry / Wet\""},
     {"--set Dist=much " + in + " " + out, "\"Dist\" takes 0 to 1, not \"much\""},
     {"--set Dist " + in + " " + out, "NAME=VALUE"},
+    {"--set \"Mod Type=1.5\" " + in + " " + out, "\"Mod Type\" takes an item number or text, 0 \"Standard\""},
+    {"--set \"Dry / Wet=50 dB\" " + in + " " + out, "\"Dry / Wet\" takes 0 to 100 %, not \"50 dB\""},
+    {"--state-out - " + in + " " + out, "--state-out writes a file, not standard output"},
     {"--block 0 " + in + " " + out, "--block"},
     {"--sample-size 24 " + in + " " + out, "--sample-size takes 32 or 64"},
     {Quoted(folder / "fast.wav") + " " + out, "refused to process at 2000000 Hz"},
@@ -215,15 +175,6 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
   EXPECT_FALSE(fs::exists(folder / "out.wav"));
-}
-
-std::vector<std::string> Listing(const fs::path& folder)
-{
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST_F(RenderToolTest, AFailedWriteLeavesTheOldFilesAndNoPartOfTheNewOnes)
@@ -346,6 +297,52 @@ TEST_F(RenderToolTest, HelpIsShownNotTakenForAFileName)
   EXPECT_EQ(ReadWav(files / "-x.wav").rate, 48000);
 }
 
+std::string Number(double value)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// What the help must say of each parameter, taken from the plug-in's own definitions.
+std::vector<std::string> ExpectedHelpParts(const iplug::IParam& parameter)
+{
+  std::vector<std::string> parts{"  \"" + parameter.GetName() + "\" "};
+  const std::string units = parameter.GetLabel().empty() ? "" : " " + parameter.GetLabel();
+  if (parameter.NumDisplayTexts() == 0)
+  {
+    parts.push_back(Number(parameter.GetMin()) + " to " + Number(parameter.GetMax()) + units);
+    parts.push_back("(default " + Number(parameter.GetDefault()) + units + ")");
+    return parts;
+  }
+  for (int i = 0; i < parameter.NumDisplayTexts(); ++i)
+  {
+    const auto& [value, text] = parameter.DisplayTextAt(i);
+    parts.push_back(Number(value) + " \"" + text + "\"");
+  }
+  parts.push_back("(default " + Number(parameter.GetDefault()) + " \"" +
+                  parameter.GetDisplayText(parameter.GetDefault()) + "\")");
+  return parts;
+}
+
+TEST_F(RenderToolTest, HelpListsEveryParameterWithWhatItTakes)
+{
+  const ToolRun run = Render("--help");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\"Analog Hiss=off\""), std::string::npos) << "says how renders compare equal";
+  std::unique_ptr<TalvikQuorvel> plugin(CreatePluginInstance(iplug::InstanceInfo{}));
+  for (int i = 0; i < kParameterCount; ++i)
+  {
+    const iplug::IParam& parameter = *plugin->GetParam(i);
+    SCOPED_TRACE(parameter.GetName());
+    const size_t line = run.output.find("\n  \"" + parameter.GetName() + "\" ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    const std::string text = run.output.substr(line + 1, run.output.find('\n', line + 1) - line - 1);
+    for (const std::string& part : ExpectedHelpParts(parameter))
+      EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  }
+}
+
 TEST_F(RenderToolTest, ValuesOutsideARangeAreRefused)
 {
   WriteWav(folder / "in.wav", Sine(48000, 2, 0.2, 200));
@@ -355,23 +352,27 @@ TEST_F(RenderToolTest, ValuesOutsideARangeAreRefused)
   EXPECT_FALSE(fs::exists(folder / "out.wav"));
 }
 
-TEST_F(RenderToolTest, ChoicesAndSwitchesTakeTheirItemTexts)
+TEST_F(RenderToolTest, ChoicesAndSwitchesTakeTheirItemTextsAndNumbersTheirUnits)
 {
   WriteWav(folder / "in.wav", Sine(48000, 2, 0.2, 200));
   const std::string files = Quoted(folder / "in.wav") + " " + Quoted(folder / "out.wav");
-  const std::string settings = "--set \"Mod Type=Ultra\" --set Oversampling=8x --set \"Less shrill=on\" ";
+  const std::string settings = "--set \"Mod Type=Ultra\" --set Oversampling=8x --set \"Less shrill=on\" "
+                               "--set \"Dry / Wet=50%\" --set \"Input=-3 dB\" ";
   const ToolRun run = Render(settings + "--state-out " + Quoted(folder / "state.bin") + " " + files);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string state = ReadText(folder / "state.bin");
   EXPECT_NE(state.find(R"({"name":"Mod Type","value":1.0})"), std::string::npos) << state;
   EXPECT_NE(state.find(R"({"name":"Oversampling","value":3.0})"), std::string::npos) << state;
   EXPECT_NE(state.find(R"({"name":"Less shrill","value":1.0})"), std::string::npos) << state;
+  EXPECT_NE(state.find(R"({"name":"Dry / Wet","value":50.0})"), std::string::npos) << state;
+  EXPECT_NE(state.find(R"({"name":"Input","value":-3.0})"), std::string::npos) << state;
 
   // A text the plug-in does not give is refused with the ones it gives.
   const ToolRun refused = Render("--set \"Mod Type=Extreme\" " + files);
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_NE(refused.output.find(R"("Mod Type" takes 0 to 2 (or "Standard", "Ultra ", "Vaveza Zor"), not "Extreme")"),
-            std::string::npos)
+  EXPECT_NE(
+    refused.output.find(R"("Mod Type" takes an item number or text, 0 "Standard", 1 "Ultra ", 2 "Vaveza Zor"; not "Extreme")"),
+    std::string::npos)
     << refused.output;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tools/render/render_plugin.h"
 #include "tools/render/replacing_file.h"
 #include "tools/render/stream_render.h"
+#include "tools/render/wav_stream_writer.h"
 
 namespace
 {
@@ -82,11 +84,17 @@ void WriteAll(ReplacingFile& file, const std::vector<uint8_t>& bytes)
   }
 }
 
-void ApplySettings(RenderPlugin& plugin, const RenderOptions& options)
+std::vector<RenderParameter> DescribeAll(const RenderPlugin& plugin)
 {
   std::vector<RenderParameter> parameters;
   for (int i = 0; i < plugin.ParameterCount(); ++i)
     parameters.push_back(plugin.DescribeParameter(i));
+  return parameters;
+}
+
+void ApplySettings(RenderPlugin& plugin, const RenderOptions& options)
+{
+  const std::vector<RenderParameter> parameters = DescribeAll(plugin);
   for (const auto& [name, valueText] : options.settings)
   {
     const auto resolved = ResolveSetting(parameters, name, valueText);
@@ -108,13 +116,44 @@ void Warn(const std::string& message)
   std::fprintf(stderr, "talvik-render: warning: %s\n", message.c_str());
 }
 
+// The parameters come from the plug-in itself, so the list is the one --set resolves.
+int ShowHelp()
+{
+  std::fputs(kRenderUsage, stdout);
+  std::string error;
+  const std::unique_ptr<RenderPlugin> plugin = LoadRenderPlugin(error);
+  if (!plugin)
+  {
+    std::fflush(stdout);
+    std::fprintf(stderr, "talvik-render: cannot list the parameters: cannot load the plug-in: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("\nThe parameters, by name, what they take and their defaults:\n%s",
+              DescribeParameters(DescribeAll(*plugin)).c_str());
+  return 0;
+}
+
+// A stream of audio bytes on a terminal helps nobody; a closed one cannot take it.
+void CheckStandardOutput()
+{
+  if (fcntl(STDOUT_FILENO, F_GETFL) < 0)
+    throw RenderFailure("cannot write to standard output: it is closed");
+  if (isatty(STDOUT_FILENO))
+    throw RenderFailure("OUTPUT - writes the audio to standard output, which is a terminal here; send it to a file "
+                        "or a program (> out.wav, | aplay) or give OUTPUT a file name");
+}
+
 int Render(const RenderOptions& options)
 {
-  if (SameFile(options.inputPath, options.outputPath))
+  const bool toStandardOutput = options.outputPath == kStandardStream;
+  if (toStandardOutput)
+    CheckStandardOutput();
+  else if (SameFile(options.inputPath, options.outputPath))
     throw RenderFailure("refusing to write over the input " + options.inputPath);
-  if (options.stateOutPath && (SameFile(options.inputPath, *options.stateOutPath) ||
-                               SameFile(options.outputPath, *options.stateOutPath) ||
-                               *options.stateOutPath == options.outputPath))
+  if (options.stateOutPath &&
+      (SameFile(options.inputPath, *options.stateOutPath) ||
+       (!toStandardOutput &&
+        (SameFile(options.outputPath, *options.stateOutPath) || *options.stateOutPath == options.outputPath))))
     throw RenderFailure("--state-out must name a file of its own, not " + *options.stateOutPath);
 
   AudioFileReader input(options.inputPath);
@@ -122,7 +161,8 @@ int Render(const RenderOptions& options)
   const int channelCount = input.ChannelCount();
   const std::vector<uint8_t> stateIn = options.stateInPath ? ReadStateFile(*options.stateInPath) : std::vector<uint8_t>();
   // Made before the render, so that a folder that cannot take them stops it at once.
-  ReplacingFile outputFile(options.outputPath);
+  std::unique_ptr<ReplacingFile> outputFile =
+    toStandardOutput ? nullptr : std::make_unique<ReplacingFile>(options.outputPath);
   std::unique_ptr<ReplacingFile> stateOutFile =
     options.stateOutPath ? std::make_unique<ReplacingFile>(*options.stateOutPath) : nullptr;
 
@@ -149,8 +189,14 @@ int Render(const RenderOptions& options)
   // The tail is cut at ten seconds whatever the plug-in reports.
   const int64_t maxTailFrames = 10 * static_cast<int64_t>(sampleRate);
   const std::optional<int64_t> announced = input.AnnouncedFrames();
-  AudioFileWriter output(outputFile, sampleRate, channelCount,
-                         !announced || AudioFileWriter::MayExceedWav(*announced + maxTailFrames + 65536, channelCount));
+  std::optional<AudioFileWriter> fileOutput;
+  std::optional<WavStreamWriter> streamOutput;
+  if (outputFile)
+    fileOutput.emplace(*outputFile, sampleRate, channelCount,
+                       !announced || AudioFileWriter::MayExceedWav(*announced + maxTailFrames + 65536, channelCount));
+  else
+    streamOutput.emplace(STDOUT_FILENO, "standard output", sampleRate, channelCount);
+  AudioSink& output = fileOutput ? static_cast<AudioSink&>(*fileOutput) : *streamOutput;
 
   const bool showProgress = isatty(STDERR_FILENO) && (!announced || *announced > 10 * static_cast<int64_t>(sampleRate));
   int64_t lastShown = 0;
@@ -170,10 +216,14 @@ int Render(const RenderOptions& options)
     std::fprintf(stderr, "\rrendering done\n");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  output.Finish();
+  if (fileOutput)
+    fileOutput->Finish();
+  else
+    streamOutput->Finish();
   if (stateOutFile)
     WriteAll(*stateOutFile, plugin->SaveState());
-  outputFile.Commit();
+  if (outputFile)
+    outputFile->Commit();
   if (stateOutFile)
     stateOutFile->Commit();
 
@@ -184,15 +234,19 @@ int Render(const RenderOptions& options)
     Warn(options.inputPath + " holds " + std::to_string(report.input.NonFiniteCount()) +
          " non-finite samples, which the plug-in takes as silence");
 
+  // Standard output carries the audio then, so the report goes beside the warnings.
+  FILE* const out = toStandardOutput ? stderr : stdout;
   const double audioSeconds = static_cast<double>(report.inputFrames) / sampleRate;
-  std::printf("%s -> %s\n", options.inputPath.c_str(), options.outputPath.c_str());
-  std::printf("  %d Hz, %d channel%s, %.2f s, blocks of %d frames, %d-bit samples\n", sampleRate, channelCount,
-              channelCount == 1 ? "" : "s", audioSeconds, options.blockSize, options.sampleSize);
-  std::printf("  reported latency: %d samples (%s)\n", report.latency,
-              options.compensateLatency ? "removed from the output" : "kept in the output");
-  std::printf("  input:  %s\n", report.input.Describe().c_str());
-  std::printf("  output: %s\n", report.output.Describe().c_str());
-  std::printf("  real-time factor: %.1fx (%.3f s to render)\n", seconds > 0 ? audioSeconds / seconds : 0.0, seconds);
+  std::fprintf(out, "%s -> %s\n", options.inputPath.c_str(),
+               toStandardOutput ? "standard output" : options.outputPath.c_str());
+  std::fprintf(out, "  %d Hz, %d channel%s, %.2f s, blocks of %d frames, %d-bit samples\n", sampleRate, channelCount,
+               channelCount == 1 ? "" : "s", audioSeconds, options.blockSize, options.sampleSize);
+  std::fprintf(out, "  reported latency: %d samples (%s)\n", report.latency,
+               options.compensateLatency ? "removed from the output" : "kept in the output");
+  std::fprintf(out, "  input:  %s\n", report.input.Describe().c_str());
+  std::fprintf(out, "  output: %s\n", report.output.Describe().c_str());
+  std::fprintf(out, "  real-time factor: %.1fx (%.3f s to render)\n", seconds > 0 ? audioSeconds / seconds : 0.0,
+               seconds);
   return 0;
 }
 
@@ -213,10 +267,7 @@ int main(int argc, char** argv)
     }
     const RenderOptions& options = std::get<RenderOptions>(parsed);
     if (options.helpWanted)
-    {
-      std::fputs(kRenderUsage, stdout);
-      return 0;
-    }
+      return ShowHelp();
     return Render(options);
   }
   catch (const std::bad_alloc&)

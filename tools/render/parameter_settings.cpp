@@ -2,45 +2,87 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 namespace
 {
 
-std::string Folded(const std::string& text)
+std::string_view Trimmed(std::string_view text)
 {
   const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
+  if (first == std::string_view::npos)
     return {};
-  std::string folded = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Folded(std::string_view text)
+{
+  std::string folded(Trimmed(text));
   std::transform(folded.begin(), folded.end(), folded.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return folded;
 }
 
+// The shortest text that reads back as the value, with a point whatever the locale.
 std::string Number(double value)
 {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
 }
 
-// "-12 to 12 dB", "0 to 2 (or \"Standard\", \"Ultra \", \"Vaveza Zor\")"
-std::string Range(const RenderParameter& parameter)
+// A finite number with a point whatever the locale, then nothing but the units, if any.
+std::optional<double> ReadNumber(std::string_view text, const std::string& units)
 {
-  std::string range = Number(parameter.minimum) + " to " + Number(parameter.maximum);
-  if (!parameter.units.empty())
-    range += " " + parameter.units;
-  if (!parameter.itemTexts.empty())
-  {
-    range += " (or";
-    for (size_t i = 0; i < parameter.itemTexts.size(); ++i)
-      range += (i == 0 ? " \"" : ", \"") + parameter.itemTexts[i] + "\"";
-    range += ")";
-  }
-  return range;
+  text = Trimmed(text);
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+    text.remove_prefix(1);
+  double value = 0.0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (read.ec != std::errc() || read.ptr == text.data() || !std::isfinite(value))
+    return std::nullopt;
+  const std::string rest = Folded(text.substr(static_cast<size_t>(read.ptr - text.data())));
+  if (!rest.empty() && (units.empty() || rest != Folded(units)))
+    return std::nullopt;
+  return value;
+}
+
+std::string WithUnits(double value, const RenderParameter& parameter)
+{
+  return parameter.units.empty() ? Number(value) : Number(value) + " " + parameter.units;
+}
+
+bool IsItemNumber(double value, const RenderParameter& parameter)
+{
+  return value >= parameter.minimum && value <= parameter.maximum && value == std::floor(value);
+}
+
+std::string ItemText(double value, const RenderParameter& parameter)
+{
+  return parameter.itemTexts[static_cast<size_t>(value - parameter.minimum)];
+}
+
+// "-15 to 15 dB"; "0 \"Standard\", 1 \"Ultra \", 2 \"Vaveza Zor\""
+std::string Takes(const RenderParameter& parameter)
+{
+  if (parameter.itemTexts.empty())
+    return Number(parameter.minimum) + " to " + WithUnits(parameter.maximum, parameter);
+  std::string items;
+  for (size_t i = 0; i < parameter.itemTexts.size(); ++i)
+    items += (i == 0 ? "" : ", ") + Number(parameter.minimum + static_cast<double>(i)) + " \"" +
+             parameter.itemTexts[i] + "\"";
+  return items;
+}
+
+std::string Refusal(const RenderParameter& parameter, const std::string& valueText)
+{
+  if (parameter.itemTexts.empty())
+    return "\"" + parameter.name + "\" takes " + Takes(parameter) + ", not \"" + valueText + "\"";
+  return "\"" + parameter.name + "\" takes an item number or text, " + Takes(parameter) + "; not \"" + valueText +
+         "\"";
 }
 
 } // namespace
@@ -63,17 +105,32 @@ std::variant<ParameterSetting, std::string> ResolveSetting(const std::vector<Ren
   const std::string folded = Folded(valueText);
   for (size_t item = 0; item < parameter.itemTexts.size(); ++item)
     if (!folded.empty() && Folded(parameter.itemTexts[item]) == folded)
-    {
-      const double step = parameter.itemTexts.size() > 1
-                            ? (parameter.maximum - parameter.minimum) / static_cast<double>(parameter.itemTexts.size() - 1)
-                            : 0.0;
-      return ParameterSetting{index, parameter.minimum + step * static_cast<double>(item)};
-    }
+      return ParameterSetting{index, parameter.minimum + static_cast<double>(item)};
 
-  char* end = nullptr;
-  const double value = std::strtod(valueText.c_str(), &end);
-  const bool isNumber = !valueText.empty() && *end == '\0' && std::isfinite(value);
-  if (!isNumber || value < parameter.minimum || value > parameter.maximum)
-    return "\"" + parameter.name + "\" takes " + Range(parameter) + ", not \"" + valueText + "\"";
-  return ParameterSetting{index, value};
+  const std::optional<double> value = ReadNumber(valueText, parameter.units);
+  const bool taken = value && (parameter.itemTexts.empty()
+                                 ? *value >= parameter.minimum && *value <= parameter.maximum
+                                 : IsItemNumber(*value, parameter));
+  if (!taken)
+    return Refusal(parameter, valueText);
+  return ParameterSetting{index, *value};
+}
+
+std::string DescribeParameters(const std::vector<RenderParameter>& parameters)
+{
+  size_t width = 0;
+  for (const RenderParameter& parameter : parameters)
+    width = std::max(width, parameter.name.size() + 2);
+  std::string lines;
+  for (const RenderParameter& parameter : parameters)
+  {
+    const std::string quoted = "\"" + parameter.name + "\"";
+    const std::string fallback =
+      parameter.itemTexts.empty() || !IsItemNumber(parameter.defaultValue, parameter)
+        ? WithUnits(parameter.defaultValue, parameter)
+        : Number(parameter.defaultValue) + " \"" + ItemText(parameter.defaultValue, parameter) + "\"";
+    lines += "  " + quoted + std::string(width + 2 - quoted.size(), ' ') + Takes(parameter) + " (default " +
+             fallback + ")\n";
+  }
+  return lines;
 }

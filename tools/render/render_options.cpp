@@ -9,11 +9,13 @@ const char* const kRenderUsage =
   "loads it, and writes OUTPUT as 32-bit float WAV at the input's rate and channels.\n"
   "\n"
   "options:\n"
-  "  --set NAME=VALUE   set a parameter by its exact name to a plain value in its own\n"
-  "                     units, e.g. \"Dist=0.8\"; choices and switches take their texts\n"
-  "                     or item numbers, e.g. \"Mod Type=Ultra\", \"Oversampling=8x\",\n"
-  "                     \"Less shrill=on\", \"Mod Type=1\"; a value outside the\n"
-  "                     parameter's range is refused, not clamped\n"
+  "  --set NAME=VALUE   set a parameter by its exact name (listed below) to a number in\n"
+  "                     its own units, which may follow it, e.g. \"Dist=0.8\",\n"
+  "                     \"Dry / Wet=50%\", \"Input=-3 dB\"; choices and switches take\n"
+  "                     their item numbers or texts, e.g. \"Mod Type=1\",\n"
+  "                     \"Mod Type=Ultra\", \"Oversampling=8x\", \"Less shrill=on\";\n"
+  "                     a value outside the range or between items is refused, not\n"
+  "                     clamped or rounded\n"
   "  --block N          host block size in frames (default 512)\n"
   "  --sample-size 32|64\n"
   "                     bits per sample the plug-in is given, as a host gives them\n"
@@ -25,8 +27,13 @@ const char* const kRenderUsage =
   "  --help             show this text\n"
   "  --                 end of the options: what follows are INPUT and OUTPUT\n"
   "\n"
-  "INPUT may be - for standard input. OUTPUT and --state-out are written under a new\n"
-  "name beside them and take their names only when the render has succeeded.\n";
+  "INPUT may be - for standard input. OUTPUT may be - for standard output (a WAV\n"
+  "stream, the report then goes to standard error); ./- names a file called -.\n"
+  "OUTPUT and --state-out files are written under a new name beside them and take\n"
+  "their names only when the render has succeeded.\n"
+  "\n"
+  "The hiss of \"Analog Hiss\" is seeded from the clock, so renders differ by it; with\n"
+  "\"Analog Hiss=off\" the same input and settings give the same output.\n";
 
 std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<std::string>& arguments)
 {
@@ -77,6 +84,8 @@ std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<st
         options.presetPath = *given;
       else if (argument == "--state-in")
         options.stateInPath = *given;
+      else if (*given == kStandardStream)
+        return "--state-out writes a file, not standard output; ./- names a file called -";
       else
         options.stateOutPath = *given;
     }

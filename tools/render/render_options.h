@@ -28,3 +28,6 @@ struct RenderOptions
 std::variant<RenderOptions, std::string> ParseRenderOptions(const std::vector<std::string>& arguments);
 
 extern const char* const kRenderUsage;
+
+// INPUT or OUTPUT "-": standard input or standard output.
+inline constexpr const char* kStandardStream = "-";

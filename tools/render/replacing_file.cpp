@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "tools/render/render_failure.h"
 
@@ -31,14 +32,47 @@ int ClaimSignalSlot(const char* path)
   return -1;
 }
 
+// The signals whose default action ends the process and that a user, a shell, a closed
+// pipe or a timer sends to a running render.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM};
+
+sigset_t EndingSignals()
+{
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signalNumber : kEndingSignals)
+    sigaddset(&signals, signalNumber);
+  return signals;
+}
+
 extern "C" void RemoveNewFilesAndEnd(int signalNumber)
 {
   for (auto& path : gNewFiles)
     if (const char* name = path.exchange(nullptr))
       unlink(name);
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
+  // The signal is blocked until the handler returns; then its default action ends the
+  // process, so the parent sees the signal as the cause.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
 }
+
+// Holds the ending signals off while a new file is made and claims its slot, so that no
+// signal can end the process between the two and leave the file behind.
+class EndingSignalsHeld
+{
+public:
+  EndingSignalsHeld()
+  {
+    const sigset_t signals = EndingSignals();
+    sigprocmask(SIG_BLOCK, &signals, &mPrevious);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &mPrevious, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+  sigset_t mPrevious{};
+};
 
 std::string FolderOf(const std::string& path)
 {
@@ -104,10 +138,11 @@ ReplacingFile::ReplacingFile(const std::string& path)
 
   const std::string folder = FolderOf(mTarget);
   std::string pattern = folder + "/." + NameOf(mTarget) + ".partial-XXXXXX";
+  const EndingSignalsHeld held;
   mDescriptor = mkostemp(pattern.data(), O_CLOEXEC);
   if (mDescriptor < 0)
     fail("cannot make a file in " + folder + ": " + SystemReason(errno));
-  mTemporaryPath = pattern;
+  mTemporaryPath = std::move(pattern);
   mSignalSlot = ClaimSignalSlot(mTemporaryPath.c_str());
 }
 
@@ -118,14 +153,15 @@ ReplacingFile::~ReplacingFile()
 
 void ReplacingFile::Discard()
 {
-  if (mSignalSlot >= 0)
-    gNewFiles[static_cast<size_t>(mSignalSlot)].store(nullptr);
-  mSignalSlot = -1;
   if (mDescriptor >= 0)
     close(mDescriptor);
   mDescriptor = -1;
+  // Removed before its slot is given up, so that a signal in between cannot leave it.
   if (!mTemporaryPath.empty())
     unlink(mTemporaryPath.c_str());
+  if (mSignalSlot >= 0)
+    gNewFiles[static_cast<size_t>(mSignalSlot)].store(nullptr);
+  mSignalSlot = -1;
   mTemporaryPath.clear();
 }
 
@@ -163,6 +199,17 @@ void ReplacingFile::Commit()
 
 void ReplacingFile::RemoveNewFilesOnSignals()
 {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-    std::signal(signalNumber, RemoveNewFilesAndEnd);
+  struct sigaction action{};
+  action.sa_handler = RemoveNewFilesAndEnd;
+  // One handler at a time: a second signal waits until the first has ended the process.
+  action.sa_mask = EndingSignals();
+  action.sa_flags = SA_RESTART;
+  for (int signalNumber : kEndingSignals)
+  {
+    struct sigaction previous{};
+    // A signal the render was started to ignore (nohup, a background job) stays ignored.
+    if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      continue;
+    sigaction(signalNumber, &action, nullptr);
+  }
 }

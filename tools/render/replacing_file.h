@@ -27,8 +27,9 @@ public:
   // user's defaults) and renames them over the path. Throws RenderFailure.
   void Commit();
 
-  // From now on SIGINT, SIGTERM and SIGHUP remove the new files of uncommitted
-  // ReplacingFiles before the process ends as the signal would end it.
+  // From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1 and SIGALRM remove the
+  // new files of uncommitted ReplacingFiles before the process ends as the signal would
+  // end it; a signal ignored when the process started stays ignored.
   static void RemoveNewFilesOnSignals();
 
 private:

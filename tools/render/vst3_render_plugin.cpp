@@ -40,8 +40,12 @@ public:
   {
     const int hostIndex = parameterIndexes[static_cast<size_t>(index)];
     const vst3host::ParameterDescription& description = instance.Parameters()[static_cast<size_t>(hostIndex)];
-    RenderParameter parameter{description.name, description.units, instance.PlainFromNormalized(hostIndex, 0.0),
-                              instance.PlainFromNormalized(hostIndex, 1.0), {}};
+    RenderParameter parameter{description.name,
+                              description.units,
+                              instance.PlainFromNormalized(hostIndex, 0.0),
+                              instance.PlainFromNormalized(hostIndex, 1.0),
+                              instance.PlainFromNormalized(hostIndex, description.defaultNormalized),
+                              {}};
     // Choices and switches answer to their texts too.
     if (description.stepCount > 0 && (description.isList || description.stepCount == 1))
       for (int step = 0; step <= description.stepCount; ++step)
