@@ -139,6 +139,8 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
   WriteWav(folder / "surround.wav", Sine(48000, 3, 0.1, 100));
   WriteWav(folder / "fast.wav", Sine(2000000, 1, 0.01, 100));
   fs::resize_file((std::ofstream(folder / "huge.bin"), folder / "huge.bin"), 65 * 1024 * 1024);
+  std::ofstream(folder / "broken.bin") << R"({"broken)";
+  std::ofstream(folder / "out.wav") << "the last render";
   const std::string in = Quoted(folder / "in.wav");
   const std::string out = Quoted(folder / "out.wav");
   const struct
@@ -159,7 +161,10 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
     {Quoted(folder / "surround.wav") + " " + out, "only mono and stereo"},
     {Quoted(folder / "missing.wav") + " " + out, "cannot read"},
     {in, "one INPUT and one OUTPUT"},
-    {"--preset " + Quoted(folder / "in.wav") + " " + in + " " + out, "does not begin with \"CcnK\""},
+    {"--preset " + Quoted(folder / "in.wav") + " " + in + " " + out,
+     "cannot apply the preset " + (folder / "in.wav").string() + ", which does not begin with \"CcnK\""},
+    {"--state-in " + Quoted(folder / "broken.bin") + " " + in + " " + out,
+     "cannot restore the state in " + (folder / "broken.bin").string() + ": the plug-in refused it"},
     {in + " " + Quoted(folder / "missing" / "out.wav"), "No such file or directory"},
     {in + " " + Quoted(folder), "it is a folder"},
     {Quoted(folder) + " " + out, "it is a folder"},
@@ -174,7 +179,10 @@ TEST_F(RenderToolTest, RefusesWhatItCannotDo)
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
-  EXPECT_FALSE(fs::exists(folder / "out.wav"));
+  // A refusal leaves the old file as it was and nothing of a new one.
+  EXPECT_EQ(ReadText(folder / "out.wav"), "the last render");
+  for (const std::string& name : Listing(folder))
+    EXPECT_FALSE(name.starts_with(".out.wav")) << name;
 }
 
 TEST_F(RenderToolTest, AFailedWriteLeavesTheOldFilesAndNoPartOfTheNewOnes)

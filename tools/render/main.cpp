@@ -183,7 +183,7 @@ int Render(const RenderOptions& options)
   if (options.stateInPath && !plugin->RestoreState(stateIn, error))
     throw RenderFailure("cannot restore the state in " + *options.stateInPath + ": " + error);
   if (options.presetPath && !plugin->LoadPreset(*options.presetPath, error))
-    throw RenderFailure("cannot apply the preset " + *options.presetPath + ": " + error);
+    throw RenderFailure("cannot apply the preset " + *options.presetPath + ", which " + error);
   ApplySettings(*plugin, options);
 
   // The tail is cut at ten seconds whatever the plug-in reports.

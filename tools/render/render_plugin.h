@@ -27,7 +27,8 @@ public:
   virtual int Latency() const = 0;
   virtual int TailSamples() const = 0;
 
-  // Applies a preset file; false with the reason in error when it is refused.
+  // Applies a preset file; false when it is refused, with the reason in error as what
+  // the file is or holds ("is 4 bytes long, too short for a preset file").
   virtual bool LoadPreset(const std::string& path, std::string& error) = 0;
   // The component state, as a host project keeps it.
   virtual std::vector<uint8_t> SaveState() = 0;

@@ -91,7 +91,7 @@ public:
       std::vector<uint8_t> state(file.GetData() + content.stateOffset, file.GetData() + file.Size());
       state.insert(state.end(), 4, 0);  // the host's bypass stays off
       if (!instance.SetState(state))
-        return Refuse("its state could not be applied", error);
+        return Refuse("holds a state the plug-in refused", error);
       return true;
     }
     for (int i = 0; i < ParameterCount(); ++i)
@@ -104,7 +104,7 @@ public:
   bool RestoreState(const std::vector<uint8_t>& state, std::string& error) override
   {
     if (!instance.SetState(state))
-      return Refuse("the plug-in did not take it", error);
+      return Refuse("the plug-in refused it", error);
     return true;
   }
 
