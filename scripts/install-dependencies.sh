@@ -11,6 +11,8 @@ packages=(
   nodejs chromium
   ardour
   libwebkit2gtk-4.1-dev xvfb xauth libxtst-dev
+  # localedef and the sources of the decimal-comma locale some tests run under
+  locales
 )
 # Node.js from Debian comes without npm; other builds of it carry their own.
 if ! command -v npm >/dev/null; then packages+=(npm); fi

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/iplug/number_text.h"
 
 namespace iplug
 {
@@ -115,9 +116,8 @@ std::string IParam::GetDisplayText(double plainValue) const
     if (value == plainValue)
       return text;
   }
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", DisplayPrecision(), plainValue);
-  return buffer;
+  // With a point whatever the host's locale: hosts also read these texts back.
+  return FixedNumberText(plainValue, DisplayPrecision());
 }
 
 } // namespace iplug

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/iplug/number_text.h"
 #include "platform/iplug/page_base64.h"
 #include "platform/iplug/page_normalized_value.h"
 
@@ -20,7 +21,8 @@ namespace
 
 using Json = nlohmann::json;
 
-// printf-style text of any length.
+// printf-style text of any length; for integers and texts only, since "%f" would follow
+// the host's locale.
 std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Formatted(const char* format, ...)
 {
@@ -39,6 +41,12 @@ std::string Formatted(const char* format, ...)
   }
   va_end(arguments);
   return text;
+}
+
+// A number as "%f" prints it in the "C" locale, whatever locale the host took.
+std::string PageNumber(double value)
+{
+  return FixedNumberText(value, 6);
 }
 
 // One piece of a parameter description, cut at the piece length as the page's own
@@ -163,14 +171,14 @@ void WebViewEditorDelegate::SendParameterValueToPage(int paramIdx, double value,
   if (!PageTakesCalls() || paramIdx < 0 || paramIdx >= NParams())
     return;
   const double pageValue = normalized ? value : PageNormalizedValue(*GetParam(paramIdx), value);
-  EvaluateOnPage(Formatted("SPVFD(%i, %f)", paramIdx, pageValue));
+  EvaluateOnPage(Formatted("SPVFD(%i, ", paramIdx) + PageNumber(pageValue) + ")");
 }
 
 void WebViewEditorDelegate::SendControlValueToPage(int ctrlTag, double value)
 {
   if (!PageTakesCalls())
     return;
-  EvaluateOnPage(Formatted("SCVFD(%i, %f)", ctrlTag, value));
+  EvaluateOnPage(Formatted("SCVFD(%i, ", ctrlTag) + PageNumber(value) + ")");
 }
 
 void WebViewEditorDelegate::SendControlMessageToPage(int ctrlTag, int msgTag, int dataSize, const void* data)
@@ -212,10 +220,10 @@ std::string WebViewEditorDelegate::WriteParameterJson(int paramIdx) const
   AppendPiece(description, Formatted("\"name\":\"%s\", ", param.GetName().c_str()));
   if (const char* type = TypeName(param.Type()))
     AppendPiece(description, Formatted("\"type\":\"%s\", ", type));
-  AppendPiece(description, Formatted("\"min\":%f, ", param.GetMin()));
-  AppendPiece(description, Formatted("\"max\":%f, ", param.GetMax()));
-  AppendPiece(description, Formatted("\"default\":%f, ", param.GetDefault()));
-  AppendPiece(description, Formatted("\"step\":%f, ", param.GetStep()));
+  AppendPiece(description, "\"min\":" + PageNumber(param.GetMin()) + ", ");
+  AppendPiece(description, "\"max\":" + PageNumber(param.GetMax()) + ", ");
+  AppendPiece(description, "\"default\":" + PageNumber(param.GetDefault()) + ", ");
+  AppendPiece(description, "\"step\":" + PageNumber(param.GetStep()) + ", ");
   AppendPiece(description, "\"rate\":\"control\",");
   AppendPiece(description, Formatted("\"displayType\":%i,", param.DisplayType()));
   AppendPiece(description, Formatted("\"label\":\"%s\"", DescriptionLabel(param).c_str()));

@@ -1,10 +1,11 @@
 #include "platform/vst3_sdk/single_component_effect.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/vst3_sdk/utf16_text.h"
@@ -171,9 +172,10 @@ tresult SingleComponentEffect::getParamStringByValue(ParamID id, ParamValue valu
 {
   if (!string || !findParameter(id))
     return kInvalidArgument;
+  // "%.6g" with a point, whatever the host's locale.
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", valueNormalized);
-  CopyUtf8ToUtf16Field(text, string, 128);
+  const auto written = std::to_chars(text, text + sizeof text, valueNormalized, std::chars_format::general, 6);
+  CopyUtf8ToUtf16Field(std::string_view(text, static_cast<size_t>(written.ptr - text)), string, 128);
   return kResultOk;
 }
 
@@ -182,9 +184,10 @@ tresult SingleComponentEffect::getParamValueByString(ParamID id, TChar* string, 
   if (!string || !findParameter(id))
     return kInvalidArgument;
   const std::string text = Utf8FromUtf16(string, 128);
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || !std::isfinite(value))
+  // A number with a point, whatever the host's locale.
+  const size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+  double value = 0.0;
+  if (std::from_chars(text.data() + start, text.data() + text.size(), value).ec != std::errc() || !std::isfinite(value))
     return kResultFalse;
   valueNormalized = std::clamp(value, 0.0, 1.0);
   return kResultOk;

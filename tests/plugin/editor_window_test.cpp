@@ -1,10 +1,12 @@
 // The plug-in's editor in a real WebKit view on the test's own display, as a host opens it.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +26,9 @@
 #include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
 #include "plugin/parameter_index.h"
 #include "tests/plugin/recording_plugin.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/glib_loop.h"
+#include "tests/support/page_calls.h"
 #include "tests/support/page_evaluation.h"
 #include "tests/support/recording_web_view.h"
 #include "tests/support/x11_host_window.h"
@@ -79,9 +83,12 @@ json ParseCallText(const std::string& text)
     }
     else
     {
-      const size_t end = arguments.find(',', at);
-      call.push_back(std::stod(arguments.substr(at, end - at)));
-      at = end;
+      // Read as the page reads it, whatever the test's own locale.
+      const size_t end = std::min(arguments.find(',', at), arguments.size());
+      double number = 0.0;
+      std::from_chars(arguments.data() + at, arguments.data() + end, number);
+      call.push_back(number);
+      at = end < arguments.size() ? end : std::string::npos;
     }
     at = at == std::string::npos ? arguments.size() : at + 2;
   }
@@ -157,10 +164,11 @@ protected:
   void SetUp() override { ASSERT_TRUE(iplug::InitialiseGtkForX11()) << "needs an X11 display"; }
 
   // Opens the window as a host does and waits for the page and what follows its load.
-  std::unique_ptr<iplug::EditorWindow> Open(talvik::testing::X11HostWindow& host)
+  std::unique_ptr<iplug::EditorWindow> Open(talvik::testing::X11HostWindow& host) { return Open(host.ParentWindow()); }
+  std::unique_ptr<iplug::EditorWindow> Open(unsigned long parentWindow)
   {
     auto window = std::make_unique<iplug::EditorWindow>(plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
-    EXPECT_TRUE(window->AttachToX11Window(host.ParentWindow()));
+    EXPECT_TRUE(window->AttachToX11Window(parentWindow));
     EXPECT_TRUE(RunMainLoopUntil([&] { return Received().size() >= ExpectedSequence().size(); }));
     return window;
   }
@@ -338,6 +346,78 @@ TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemo
 #else
   EXPECT_LT(perCycle, 256.0) << "every opening keeps memory it should give back";
 #endif
+}
+
+// A host that never used GTK, run by a German user (decimal comma in the environment): the
+// editor's library is the first to start the toolkit, and the host's window is a plain X11
+// window.
+class EditorWindowLocaleTest : public EditorWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(locale.Available()) << "needs localedef and the de_DE locale sources (Debian's package locales)";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "needs an X11 display";
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kSize, kSize, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+  }
+
+  void TearDown() override
+  {
+    if (display)
+    {
+      XDestroyWindow(display, parent);
+      XCloseDisplay(display);
+    }
+  }
+
+  talvik::testing::DecimalCommaLocale locale;
+  Display* display = nullptr;
+  Window parent = 0;
+};
+
+TEST_F(EditorWindowLocaleTest, OpeningTheEditorLeavesTheHostsLocaleAsItWas)
+{
+  // This host kept its own locale rather than the environment's.
+  const std::string before = talvik::testing::DecimalCommaLocale::CurrentLocale();
+  ASSERT_NE(before, talvik::testing::DecimalCommaLocale::kName);
+  auto window = Open(parent);
+  ASSERT_NE(plugin.GetWebView(), nullptr);
+  EXPECT_EQ(talvik::testing::DecimalCommaLocale::CurrentLocale(), before);
+  window.reset();
+  RunMainLoopFor(20ms);
+  EXPECT_EQ(talvik::testing::DecimalCommaLocale::CurrentLocale(), before);
+}
+
+TEST_F(EditorWindowLocaleTest, WithTheLocaleTakenThePageReceivesNumbersWithAPoint)
+{
+  ASSERT_TRUE(locale.TakeLocale());
+  auto window = Open(parent);
+  RunMainLoopFor(100ms);
+
+  std::vector<json> expected;
+  for (const talvik::testing::Lines* lines : {&talvik::testing::kParameterDescriptionCalls, &talvik::testing::kDefaultValueCalls})
+    for (const std::string& text : *lines)
+      expected.push_back(ParseCallText(text));
+  std::vector<json> received;
+  size_t meterCalls = 0;
+  for (const json& call : Received())
+  {
+    if (call[0] == "SCVFD")
+    {
+      ++meterCalls;
+      EXPECT_EQ(call, json::array({"SCVFD", 1, -120.0}));
+    }
+    else
+      received.push_back(call);
+  }
+  EXPECT_GT(meterCalls, 0u);
+  ASSERT_GE(received.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_TRUE(SameCall(received[i], expected[i])) << i << ": " << received[i] << " but " << expected[i];
+  EXPECT_EQ(talvik::testing::DecimalCommaLocale::CurrentLocale(), talvik::testing::DecimalCommaLocale::kName);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/support/base64_text.h"
 #include "tests/support/command_run.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/page_calls.h"
 #include "tests/support/temporary_data_home.h"
 
@@ -108,6 +109,27 @@ TEST_F(PageCallsToolTest, ThePagesGesturesReachTheHostBetweenThePagesCalls)
   const std::string meter = "SCVFD(1, -120.000000)";
   EXPECT_EQ(Lines(run.lines.begin() + 24, run.lines.end()),
             (Lines{"host: beginEdit(9)", meter, "host: performEdit(9, 0.500000)", meter, "host: endEdit(9)", meter, meter}));
+}
+
+TEST_F(PageCallsToolTest, InAHostThatTookADecimalCommaLocaleEveryNumberHasAPoint)
+{
+  // The stand-in host takes its locale from the environment at start, as desktop hosts do.
+  talvik::testing::DecimalCommaLocale locale;
+  ASSERT_TRUE(locale.Available()) << "needs localedef and the de_DE locale sources (Debian's package locales)";
+  const fs::path messages = WriteMessages({
+    R"({"msg":"SPVFUI","paramIdx":1,"value":0.25})",
+    Request(100, "Empty"),
+  });
+  const ToolRun run = RunHost("--page-calls --page-messages \"" + messages.string() + "\"");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_GE(run.lines.size(), 23u);
+  EXPECT_EQ(Lines(run.lines.begin(), run.lines.begin() + 22),
+            Joined({talvik::testing::kParameterDescriptionCalls, talvik::testing::kDefaultValueCalls}));
+  const std::string meter = "SCVFD(1, -120.000000)";
+  EXPECT_EQ(Lines(run.lines.begin() + 23, run.lines.end()),
+            Joined({{"SAMFD(200, 5, \"W10=\")", "host: performEdit(1, 0.250000)", meter},
+                    talvik::testing::kDefaultValueCalls,
+                    {meter}}));
 }
 
 TEST_F(PageCallsToolTest, WithoutMessagesOnlyThePageLoadIsPrinted)

@@ -4,6 +4,7 @@
 // window.
 #include <dlfcn.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/iplug/number_text.h"
 #include "platform/vst3_sdk/fuid.h"
 #include "platform/vst3_sdk/utf16_text.h"
 #include "tools/vst3_host/editor_session.h"
@@ -68,7 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     if (argument == "--host" && hasValue)
       options.hostName = argv[++i];
     else if (argument == "--rate" && hasValue)
-      options.sampleRate = std::atof(argv[++i]);
+      options.sampleRate = iplug::LeadingNumber(argv[++i]).value_or(0.0);
     else if (argument == "--block" && hasValue)
       options.blockSize = std::atoi(argv[++i]);
     else if (argument == "--channels" && hasValue)
@@ -141,8 +143,9 @@ void PrintParameters(const Vst3Instance& instance)
   for (size_t i = 0; i < instance.Parameters().size(); ++i)
   {
     const auto& parameter = instance.Parameters()[i];
-    std::printf("  %2zu id %-10u %-18s default %g%s%s%s\n", i, parameter.id, ("\"" + parameter.name + "\"").c_str(),
-                instance.PlainFromNormalized(static_cast<int>(i), parameter.defaultNormalized),
+    std::printf("  %2zu id %-10u %-18s default %s%s%s%s\n", i, parameter.id, ("\"" + parameter.name + "\"").c_str(),
+                iplug::GeneralNumberText(instance.PlainFromNormalized(static_cast<int>(i), parameter.defaultNormalized), 6)
+                  .c_str(),
                 parameter.units.empty() ? "" : " ", parameter.units.c_str(), parameter.isBypass ? " (host bypass)" : "");
   }
 }
@@ -226,8 +229,9 @@ int Run(const Options& options)
 
     instance.StartProcessing(options.sampleRate, options.blockSize, options.channels);
     const double peak = ProcessSine(instance, options);
-    std::printf("Processed %d blocks of %d frames at %g Hz, %d channel(s): output peak %.2f dBFS\n", options.blocks,
-                options.blockSize, options.sampleRate, options.channels, 20.0 * std::log10(std::max(peak, 1e-12)));
+    std::printf("Processed %d blocks of %d frames at %s Hz, %d channel(s): output peak %s dBFS\n", options.blocks,
+                options.blockSize, iplug::GeneralNumberText(options.sampleRate, 6).c_str(), options.channels,
+                iplug::FixedNumberText(20.0 * std::log10(std::max(peak, 1e-12)), 2).c_str());
     std::printf("Latency %d samples, tail %d samples, latency restart requests %d\n", instance.LatencySamples(),
                 instance.TailSamples(), instance.LatencyRestartRequests());
     instance.StopProcessing();
@@ -247,6 +251,10 @@ int Run(const Options& options)
 
 int main(int argc, char** argv)
 {
+  // The user's locale, as desktop hosts take it: the plug-in meets a decimal comma here
+  // as it would in theirs. The host's own numbers keep a point, for the scripts that read
+  // them.
+  std::setlocale(LC_ALL, "");
   Options options;
   if (!ParseOptions(argc, argv, options))
   {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/iplug/number_text.h"
 #include "platform/vst3_sdk/memory_stream.h"
 #include "platform/vst3_sdk/utf16_text.h"
 
@@ -109,7 +110,7 @@ tresult Vst3Instance::ComponentHandler::beginEdit(ParamID id)
 tresult Vst3Instance::ComponentHandler::performEdit(ParamID id, ParamValue value)
 {
   if (mEditLog)
-    std::fprintf(mEditLog, "host: performEdit(%u, %f)\n", id, value);
+    std::fprintf(mEditLog, "host: performEdit(%u, %s)\n", id, iplug::FixedNumberText(value, 6).c_str());
   return kResultOk;
 }
 
@@ -195,9 +196,7 @@ void Vst3Instance::StartProcessing(double sampleRate, int maxBlockSize, int chan
   ProcessSetup setup{kRealtime, symbolicSampleSize, maxBlockSize, sampleRate};
   if (const tresult result = mProcessor->setupProcessing(setup); result != kResultOk)
   {
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.10g", sampleRate);
-    throw std::runtime_error(std::string("the plug-in refused to process at ") + rate + " Hz in blocks of up to " +
+    throw std::runtime_error("the plug-in refused to process at " + iplug::GeneralNumberText(sampleRate, 10) + " Hz in blocks of up to " +
                              std::to_string(maxBlockSize) + " frames" +
                              (result == kOutOfMemory ? ": it ran out of memory" : ""));
   }

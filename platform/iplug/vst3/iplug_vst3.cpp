@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "platform/iplug/number_text.h"
 #include "platform/vst3_sdk/ihost_application.h"
 #include "platform/vst3_sdk/utf16_text.h"
 
@@ -243,11 +244,11 @@ tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& 
         return kResultOk;
       }
     }
-    char* end = nullptr;
-    const double plain = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(plain))
+    // A point, whatever the host's locale: the texts it reads back have one.
+    const std::optional<double> plain = LeadingNumber(text);
+    if (!plain || !std::isfinite(*plain))
       return kResultFalse;
-    valueNormalized = plainParamToNormalized(id, plain);
+    valueNormalized = plainParamToNormalized(id, *plain);
     return kResultOk;
   }
   catch (...)

@@ -11,8 +11,16 @@ bool InitialiseGtkForX11()
 {
   // Only X11 windows can be embedded; GTK must not pick another backend for us. GDK keeps
   // a copy of every such choice for good, so it is made once, not at every opening.
-  static const bool backendChosen = (gdk_set_allowed_backends("x11"), true);
-  (void)backendChosen;
+  // GTK's start would also set the whole host process to the environment's locale, and the
+  // host's numbers would change with it: the host's locale is the host's. A host that
+  // started GTK itself has made its own choice (and GTK would only warn).
+  static const bool processSettingsChosen = [] {
+    gdk_set_allowed_backends("x11");
+    if (!gdk_display_get_default())
+      gtk_disable_setlocale();
+    return true;
+  }();
+  (void)processSettingsChosen;
   if (!gtk_init_check(nullptr, nullptr))
     return false;
   return GDK_IS_X11_DISPLAY(gdk_display_get_default());
