@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/decimal_comma_locale.h"
 #include "tools/render/parameter_settings.h"
 
 namespace
@@ -123,6 +124,18 @@ const char* const kDescription =
 
 TEST(ParameterSettingsTest, TheDescriptionGivesEveryRangeUnitItemAndDefault)
 {
+  EXPECT_EQ(DescribeParameters(kParameters), kDescription);
+}
+
+// A process that took a decimal-comma locale still reads and writes numbers with a point.
+TEST(ParameterSettingsTest, NumbersDoNotFollowTheLocale)
+{
+  talvik::testing::DecimalCommaLocale locale;
+  ASSERT_TRUE(locale.Available());
+  ASSERT_TRUE(locale.TakeLocale());
+  for (const TakenCase& c : kTaken)
+    ExpectTaken(c);
+  EXPECT_TRUE(std::holds_alternative<std::string>(ResolveSetting(kParameters, "Dist", "0,5")));
   EXPECT_EQ(DescribeParameters(kParameters), kDescription);
 }
 

@@ -16,6 +16,7 @@
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
 #include "tests/support/command_run.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/temporary_data_home.h"
 #include "tests/tools/render_tool_files.h"
 
@@ -349,6 +350,32 @@ TEST_F(RenderToolTest, HelpListsEveryParameterWithWhatItTakes)
     for (const std::string& part : ExpectedHelpParts(parameter))
       EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
   }
+}
+
+// The options read and the help prints numbers with a point in a decimal-comma locale.
+TEST_F(RenderToolTest, NumbersAreTheSameInADecimalCommaLocale)
+{
+  const ToolRun help = Render("--help");
+  talvik::testing::DecimalCommaLocale locale;
+  ASSERT_TRUE(locale.Available());
+  EXPECT_EQ(Render("--help", locale.CommandPrefix()).output, help.output);
+
+  WriteWav(folder / "in.wav", Sine(48000, 2, 0.25, 200));
+  const ToolRun run = Render("--set Tone=0.25 --set \"Dry / Wet=50.5%\" --set \"Input=-1.5 dB\" --state-out " +
+                               Quoted(folder / "state.bin") + " " + Quoted(folder / "in.wav") + " " +
+                               Quoted(folder / "out.wav"),
+                             locale.CommandPrefix());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find(", 0.25 s,"), std::string::npos) << run.output;
+  const std::string state = ReadText(folder / "state.bin");
+  EXPECT_NE(state.find(R"({"name":"Tone","value":0.25})"), std::string::npos) << state;
+  EXPECT_NE(state.find(R"({"name":"Dry / Wet","value":50.5})"), std::string::npos) << state;
+  EXPECT_NE(state.find(R"({"name":"Input","value":-1.5})"), std::string::npos) << state;
+  // A comma is no decimal sign to the tool, in any locale.
+  EXPECT_EQ(Render("--set Tone=0,25 " + Quoted(folder / "in.wav") + " " + Quoted(folder / "other.wav"),
+                   locale.CommandPrefix())
+              .exitCode,
+            1);
 }
 
 TEST_F(RenderToolTest, ValuesOutsideARangeAreRefused)
