@@ -20,12 +20,6 @@ CircuitChannel::CircuitChannel()
   modType.store(defaults.modType);
   sampleRate.store(defaults.sampleRate);
 
-  chain.clipperB.SetRatio(1000.0);
-  chain.clipperB.SetThresholdPos(-9.0);
-  chain.clipperB.SetThresholdNeg(-3.0);
-  chain.clipperB.SetKneePos(12.0);
-  chain.clipperB.SetKneeNeg(3.0);
-
   HissGenerator::ReseedFromClock();
   ApplySettings(defaults);
 }
@@ -107,6 +101,7 @@ CircuitCoefficients CircuitChannel::CoefficientsInForce() const
   coefficients.toneLowPass = chain.toneLowPass.Coefficients();
   coefficients.distortionLowPassFrequency = chain.distortionLowPass.NormalizedFrequency();
   coefficients.clipperA = chain.clipperA;
+  coefficients.clipperB = chain.clipperB;
   coefficients.drive = drive;
   coefficients.corner = corner;
   return coefficients;
@@ -136,6 +131,7 @@ void CircuitChannel::ApplySettings(const CircuitSettings& settings)
   chain.toneLowPass.SetCoefficients(coefficients.toneLowPass);
   chain.distortionLowPass.Setup(coefficients.distortionLowPassFrequency, kDistortionLowPassQ);
   chain.clipperA = coefficients.clipperA;
+  chain.clipperB = coefficients.clipperB;
   drive = coefficients.drive;
   corner = coefficients.corner;
   settingsInForce = settings;

@@ -36,6 +36,12 @@ constexpr double kClipperARatio = 1000.0;
 constexpr double kClipperAPositiveThresholdDb = -17.1;
 constexpr double kClipperAEmulatedKneeDb = 6.0;
 
+constexpr double kClipperBRatio = 1000.0;
+constexpr double kClipperBPositiveThresholdDb = -9.0;
+constexpr double kClipperBNegativeThresholdDb = -3.0;
+constexpr double kClipperBPositiveKneeDb = 12.0;
+constexpr double kClipperBNegativeKneeDb = 3.0;
+
 } // namespace
 
 CircuitCoefficients DesignCircuitCoefficients(const CircuitSettings& settings)
@@ -61,5 +67,11 @@ CircuitCoefficients DesignCircuitCoefficients(const CircuitSettings& settings)
   coefficients.clipperA.SetKneeNeg(kneeDb);
   coefficients.clipperA.SetThresholdPos(kClipperAPositiveThresholdDb);
   coefficients.clipperA.SetThresholdNeg(voicing.clipperANegativeThresholdDb);
+
+  coefficients.clipperB.SetRatio(kClipperBRatio);
+  coefficients.clipperB.SetThresholdPos(kClipperBPositiveThresholdDb);
+  coefficients.clipperB.SetThresholdNeg(kClipperBNegativeThresholdDb);
+  coefficients.clipperB.SetKneePos(kClipperBPositiveKneeDb);
+  coefficients.clipperB.SetKneeNeg(kClipperBNegativeKneeDb);
   return coefficients;
 }

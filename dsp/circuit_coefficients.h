@@ -26,6 +26,9 @@ struct CircuitCoefficients
   double distortionLowPassFrequency = 0.0;
   // Ratio 1000, positive threshold -17.1 dB, negative threshold and knees as voiced.
   SoftKneeClipper clipperA;
+  // The analog emulation's clipper: ratio 1000, thresholds -9 / -3 dB, knees 12 / 3 dB,
+  // whatever the settings.
+  SoftKneeClipper clipperB;
   // Linear gain of the drive stage.
   double drive = 1.0;
   // Corner of the distortion low-pass in Hz, as voiced.

@@ -80,7 +80,7 @@ TEST(CircuitCoefficientsTest, DriveAndCornerFollowDistAndModType)
   EXPECT_NEAR(DesignCircuitCoefficients(SettingsFor(kModTypeStandard)).distortionLowPassFrequency, 0.453515, 5e-7);
 }
 
-TEST(CircuitCoefficientsTest, ClipperAThresholdFollowsModTypeAndKneeFollowsEmulation)
+TEST(CircuitCoefficientsTest, ClipperAThresholdFollowsModTypeAndKneeFollowsEmulationWhileClipperBStays)
 {
   struct Case
   {
@@ -105,6 +105,12 @@ TEST(CircuitCoefficientsTest, ClipperAThresholdFollowsModTypeAndKneeFollowsEmula
     EXPECT_EQ(clipperA.ThresholdNeg(), c.negativeThreshold);
     EXPECT_EQ(clipperA.KneePos(), c.knee);
     EXPECT_EQ(clipperA.KneeNeg(), c.knee);
+    const SoftKneeClipper& clipperB = DesignCircuitCoefficients(settings).clipperB;
+    EXPECT_EQ(clipperB.Ratio(), 1000.0);
+    EXPECT_EQ(clipperB.ThresholdPos(), -9.0);
+    EXPECT_EQ(clipperB.ThresholdNeg(), -3.0);
+    EXPECT_EQ(clipperB.KneePos(), 12.0);
+    EXPECT_EQ(clipperB.KneeNeg(), 3.0);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,32 @@ TEST(SoftKneeClipperTest, LevelEstimateIsCloseToDecibelsAndFiniteAtZero)
     SCOPED_TRACE(c.x);
     EXPECT_NEAR(SoftKneeClipper::EstimateLevelDb(c.x), c.expectedDb, 0.000005);
   }
+}
+
+// Every magnitude from the smallest subnormal to the largest double: whole octaves in
+// coarse steps and one octave (where the fit's error repeats) in fine steps, each sign.
+TEST(SoftKneeClipperTest, LevelEstimateIsWithinAHundredthOfADecibelOverItsWholeRange)
+{
+  double worst = 0.0;
+  double worstAt = 0.0;
+  const auto check = [&](double magnitude) {
+    for (const double x : {magnitude, -magnitude})
+    {
+      const double error = std::fabs(SoftKneeClipper::EstimateLevelDb(x) - 20.0 * std::log10(std::fabs(x)));
+      if (error > worst)
+      {
+        worst = error;
+        worstAt = x;
+      }
+    }
+  };
+  for (int e = -1074; e <= 1023; ++e)
+    for (int step = 0; step < 16; ++step)
+      check(std::ldexp(1.0 + step / 16.0, e));
+  check(std::numeric_limits<double>::max());
+  for (int step = 0; step < 100000; ++step)
+    check(1.0 + step / 100000.0);
+  EXPECT_LE(worst, 0.01) << "at " << worstAt;
 }
 
 TEST(SoftKneeClipperTest, ProcessGivesTheVoicedGains)

@@ -19,7 +19,7 @@ constexpr double kRate = 48000.0;
 constexpr double kPassbandEdge = 0.40;
 constexpr double kStopbandEdge = 0.60;
 constexpr double kFlatnessDb = 0.1;
-constexpr double kRejectionDb = 90.0;
+constexpr double kRejectionDb = 100.0;
 
 std::string FactorName(int factorIndex) { return std::to_string(1 << factorIndex) + "x"; }
 
