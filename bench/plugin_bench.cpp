@@ -144,6 +144,20 @@ BENCHMARK(OversamplingChangeBlock)
   ->ArgsProduct({{512, 65536}, {0, 1}})
   ->Unit(benchmark::kMicrosecond);
 
+// The chain's two designs on the same path at 8x, the whole plug-in around them: "path" 2
+// the widest, 1 AVX2; "design" 1 the fused loops at every run length, 2 the pipeline over
+// chunks.
+void ChainDesigns(benchmark::State& state)
+{
+  UseChainDesign(static_cast<ChainDesign>(state.range(4)));
+  WholePlugin(state);
+  UseChainDesign(ChainDesign::kByRunLength);
+}
+
+BENCHMARK(ChainDesigns)
+  ->ArgNames({"choice", "block", "silence", "path", "design"})
+  ->ArgsProduct({{3}, {512, 16, 1}, {kMusic}, {2, 1}, {1, 2}});
+
 } // namespace
 
 BENCHMARK_MAIN();

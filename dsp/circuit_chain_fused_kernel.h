@@ -1,14 +1,19 @@
 #pragma once
 
-// The pedal's chain over a short CircuitRun in three fused loops, as a template on the
-// instruction set of the clippers; included by circuit_chain_kernel.h, with internal
-// linkage like it. The same operations in the same order as the pipeline over chunks.
+// The pedal's chain over a CircuitRun in three fused loops, as a template on the
+// instruction set of the clippers; with internal linkage, as everything of the kernels.
+// The baseline path runs every run this way, the wider paths their runs of a chunk or less
+// (circuit_chain_kernel.h says why). The same operations in the same order as the
+// pipeline over chunks.
 
 #include <algorithm>
 
+#include "dsp/always_inline.h"
 #include "dsp/circuit_chain.h"
 #include "dsp/circuit_chain_constants.h"
 #include "dsp/paired_lanes.h"
+#include "dsp/soft_clip.h"
+#include "dsp/soft_knee_kernel.h"
 
 namespace
 {
@@ -21,12 +26,12 @@ struct PairedSamples
   double* first;
   double* second;
 
-  Pair Load(int i) const { return kStereo ? Pair(first[i], second[i]) : Pair(first[i]); }
+  Pair Load(int i) const { return kStereo ? PairOf(first[i], second[i]) : Pair(first[i]); }
   void Store(int i, const Pair& frame) const
   {
-    _mm_storel_pd(first + i, frame.lanes);
+    _mm_storel_pd(first + i, frame);
     if constexpr (kStereo)
-      _mm_storeh_pd(second + i, frame.lanes);
+      _mm_storeh_pd(second + i, frame);
   }
 };
 
@@ -36,11 +41,11 @@ struct PairedFirstOrder
   Pair b0, b1, a1, x1, y1;
 
   PairedFirstOrder(const FirstOrderFilter& first, const FirstOrderFilter& second)
-    : b0(first.Coefficients().b0, second.Coefficients().b0)
-    , b1(first.Coefficients().b1, second.Coefficients().b1)
-    , a1(first.Coefficients().a1, second.Coefficients().a1)
-    , x1(first.PastInput(), second.PastInput())
-    , y1(first.PastOutput(), second.PastOutput())
+    : b0(PairOf(first.Coefficients().b0, second.Coefficients().b0))
+    , b1(PairOf(first.Coefficients().b1, second.Coefficients().b1))
+    , a1(PairOf(first.Coefficients().a1, second.Coefficients().a1))
+    , x1(PairOf(first.PastInput(), second.PastInput()))
+    , y1(PairOf(first.PastOutput(), second.PastOutput()))
   {
   }
 
@@ -55,9 +60,9 @@ struct PairedFirstOrder
   template <bool kStereo>
   void StoreInto(FirstOrderFilter& first, FirstOrderFilter& second) const
   {
-    first.SetPast(x1.First(), y1.First());
+    first.SetPast(FirstOf(x1), FirstOf(y1));
     if constexpr (kStereo)
-      second.SetPast(x1.Second(), y1.Second());
+      second.SetPast(SecondOf(x1), SecondOf(y1));
   }
 };
 
@@ -73,15 +78,15 @@ struct PairedBiquad
     const DspOld::BiquadCoefficients& c1 = second.Coefficients();
     const auto& h0 = first.GetHistory(0);
     const auto& h1 = second.GetHistory(0);
-    b0 = Pair(c0.b0, c1.b0);
-    b1 = Pair(c0.b1, c1.b1);
-    b2 = Pair(c0.b2, c1.b2);
-    a1 = Pair(c0.a1, c1.a1);
-    a2 = Pair(c0.a2, c1.a2);
-    x1 = Pair(h0.x1, h1.x1);
-    x2 = Pair(h0.x2, h1.x2);
-    y1 = Pair(h0.y1, h1.y1);
-    y2 = Pair(h0.y2, h1.y2);
+    b0 = PairOf(c0.b0, c1.b0);
+    b1 = PairOf(c0.b1, c1.b1);
+    b2 = PairOf(c0.b2, c1.b2);
+    a1 = PairOf(c0.a1, c1.a1);
+    a2 = PairOf(c0.a2, c1.a2);
+    x1 = PairOf(h0.x1, h1.x1);
+    x2 = PairOf(h0.x2, h1.x2);
+    y1 = PairOf(h0.y1, h1.y1);
+    y2 = PairOf(h0.y2, h1.y2);
   }
 
   Pair Step(const Pair& x)
@@ -97,26 +102,18 @@ struct PairedBiquad
   template <bool kStereo>
   void StoreInto(DspOld::BiquadLowPass<1>& first, DspOld::BiquadLowPass<1>& second) const
   {
-    first.SetHistory(0, {x1.First(), x2.First(), y1.First(), y2.First()});
+    first.SetHistory(0, {FirstOf(x1), FirstOf(x2), FirstOf(y1), FirstOf(y2)});
     if constexpr (kStereo)
-      second.SetHistory(0, {x1.Second(), x2.Second(), y1.Second(), y2.Second()});
+      second.SetHistory(0, {SecondOf(x1), SecondOf(x2), SecondOf(y1), SecondOf(y2)});
   }
 };
 
-// SoftClip on both lanes, its operations and its comparisons in its order.
-inline Pair SoftClip(const Pair& v)
-{
-  const Pair s = Pair(0.1071000671) * v + v / (Pair(0.37011709966) * v * v + Pair(1.1605589854));
-  return WhereGreater(s, Pair(1.0), Pair(1.0), WhereGreater(Pair(-1.0), s, Pair(-1.0), s));
-}
-
-// The chain for short runs, where the pipeline over chunks has nothing to overlap: every
-// stage is causal and keeps its own state, so running the chain stage by stage over the
-// run gives the same samples as running it sample by sample. Three loops along time
-// with the two channels in the lanes of one register take the recursive sections and
-// every memoryless stage between them; the clippers, which remember nothing, run along
-// each channel's run in the widest vectors. The states live in locals for the run, out
-// of memory the buffers might alias.
+// The chain in three loops along the run: every stage is causal and keeps its own
+// state, so running the chain stage by stage over the run gives the same samples as
+// running it sample by sample. Three loops along time with the two channels in the lanes
+// of one register take the recursive sections and every memoryless stage between them;
+// the clippers, which remember nothing, run along each channel's run in the widest
+// vectors. The states live in locals for the run, out of memory the buffers might alias.
 template <class Arch, bool kStereo, bool kMix>
 void RunFusedChain(CircuitRun& run)
 {
@@ -148,7 +145,7 @@ void RunFusedChain(CircuitRun& run)
     samples.Store(i, inputHighPass.Step(input * pad + antiDenormal) * gainStage);
   }
 
-  const Pair drive(run.drive[0], run.drive[second]);
+  const Pair drive = PairOf(run.drive[0], run.drive[second]);
   if (emulate)
   {
     SoftKneeClipBlock<Arch>(a.clipperB.Curve(), run.samples[0], count);
@@ -170,11 +167,11 @@ void RunFusedChain(CircuitRun& run)
   if constexpr (kStereo)
     SoftKneeClipBlock<Arch>(b.clipperA.Curve(), run.samples[1], count);
 
-  const Pair toneAmount(run.toneAmount[0], run.toneAmount[second]);
-  const Pair levelAmount(run.levelAmount[0], run.levelAmount[second]);
-  const Pair distLift(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[second]);
+  const Pair toneAmount = PairOf(run.toneAmount[0], run.toneAmount[second]);
+  const Pair levelAmount = PairOf(run.levelAmount[0], run.levelAmount[second]);
+  const Pair distLift = PairOf(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[second]);
   const Pair makeUp(kOutputMakeUp);
-  const auto outputOf = [&](int i) __attribute__((always_inline)) {
+  const auto outputOf = [&](int i) TALVIK_ALWAYS_INLINE {
     const Pair toneInput = lessShrillLowPass.Step(samples.Load(i) + antiDenormal) + antiDenormal;
     const Pair bright = toneHighPass.Step(toneInput);
     const Pair dark = toneLowPass.Step(toneInput);
@@ -182,7 +179,7 @@ void RunFusedChain(CircuitRun& run)
     const Pair lifted = blended * distLift;
     return (emulate ? SoftClip(lifted) : lifted) * makeUp;
   };
-  const auto write = [&](int i, const Pair& output) __attribute__((always_inline)) {
+  const auto write = [&](int i, const Pair& output) TALVIK_ALWAYS_INLINE {
     if constexpr (kMix)
       mixed.Store(i, mixed.Load(i) + output * wetGain);
     else
@@ -201,7 +198,7 @@ void RunFusedChain(CircuitRun& run)
       {
         const double firstDraw = kHissAmplitude * firstHiss.Next();
         const double secondDraw = kStereo ? kHissAmplitude * secondHiss.Next() : firstDraw;
-        write(i, outputOf(i) + Pair(firstDraw, secondDraw));
+        write(i, outputOf(i) + PairOf(firstDraw, secondDraw));
       }
       // The next slice's draws follow the second channel's.
       firstHiss = secondHiss;

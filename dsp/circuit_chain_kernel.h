@@ -1,19 +1,41 @@
 #pragma once
 
-// The pedal's chain over a CircuitRun, as a template on the instruction set; included by
-// vector_kernels_impl.h, with internal linkage like it.
+// The pedal's chain over a CircuitRun, as a template on the instruction set; with
+// internal linkage, as everything of the kernels.
+//
+// The chain has two designs, because neither is the cheaper one at every run length:
+// - the pipeline over chunks (RunChain, below) runs only the recursive sections' feedback
+//   along time, all sections in one loop a chunk apart so that their recursions overlap,
+//   and everything else in the widest vectors. Its passes through memory and its fill and
+//   drain pay off from two chunks on;
+// - the fused loops (circuit_chain_fused_kernel.h) run the chain in three loops along
+//   time with the two channels in one register, and have nothing to set up.
+// So the wider paths take the fused loops for runs of a chunk or less and the pipeline
+// above; the baseline path, whose vectors are no wider than the channel pair, takes the
+// fused loops always. The whole plug-in's time per host block at 8x, stereo, the pipeline
+// against the fused loops on the same instruction set (plugin_bench's ChainDesigns, best
+// of six interleaved rounds on a shared machine):
+//   host block (frames per run)   AVX-512    AVX2
+//   512 frames (4096)             -31 %      -20 %
+//   16 frames (128)               -20 %      -13 %
+//   1 frame (8)                   +61 %      +43 %
 
 #include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
 
+#include "dsp/always_inline.h"
 #include "dsp/circuit_chain.h"
 #include "dsp/circuit_chain_constants.h"
 #include "dsp/circuit_chain_fused_kernel.h"
 #include "dsp/hiss_lanes.h"
 #include "dsp/interleaved_frames.h"
 #include "dsp/paired_lanes.h"
+#include "dsp/soft_clip.h"
+#include "dsp/soft_knee_kernel.h"
+#include "dsp/vector_kernels.h"
+#include "dsp/vector_math.h"
 
 namespace
 {
@@ -21,6 +43,9 @@ namespace
 // Frames taken through a stage at once: the chunks in flight stay in the first-level
 // cache, on the stack.
 constexpr int kChunkFrames = 64;
+// The widest path loads and stores the chunks' interleaved frames with aligned 64-byte
+// vectors: every chunk in the slots must start on such a boundary.
+static_assert(2 * kChunkFrames * sizeof(double) % 64 == 0, "a chunk of frames is a whole number of 64-byte lines");
 
 // One batch of consecutive lanes of a buffer: a whole batch, or a chunk's last, shorter
 // one, read and written through a copy padded with zeros.
@@ -33,7 +58,7 @@ struct BatchAt
   int index;
   int size;
 
-  TALVIK_VECTOR_INLINE D Load(const double* values) const
+  TALVIK_ALWAYS_INLINE D Load(const double* values) const
   {
     if constexpr (kWhole)
     {
@@ -47,7 +72,7 @@ struct BatchAt
     }
   }
 
-  TALVIK_VECTOR_INLINE void Store(double* values, const D& batch) const
+  TALVIK_ALWAYS_INLINE void Store(double* values, const D& batch) const
   {
     if constexpr (kWhole)
     {
@@ -65,7 +90,7 @@ struct BatchAt
 // Runs `step` on the batches of lanes [first, count) of aligned buffers in their order;
 // gives the number of lanes in the last batch.
 template <class Arch, class Step>
-TALVIK_VECTOR_INLINE int AlongTime(int count, Step step, int first = 0)
+TALVIK_ALWAYS_INLINE inline int AlongTime(int count, Step step, int first = 0)
 {
   constexpr int kLanes = BatchAt<Arch, true>::kLanes;
   int i = first;
@@ -80,8 +105,8 @@ TALVIK_VECTOR_INLINE int AlongTime(int count, Step step, int first = 0)
 // The same with a clipper: `before` makes each batch's clipper input, `after` takes its
 // output on. Whole groups of kBatchesAtOnce batches go through the clipper together.
 template <class Arch, class Before, class After>
-TALVIK_VECTOR_INLINE int ClippedAlongTime(int count, double* frames, const SoftKneeLanes<Arch>& curve, Before before,
-                                          After after)
+TALVIK_ALWAYS_INLINE inline int ClippedAlongTime(int count, double* frames, const SoftKneeLanes<Arch>& curve,
+                                                 Before before, After after)
 {
   using D = vector_math::Doubles<Arch>;
   constexpr int kLanes = static_cast<int>(D::size);
@@ -99,7 +124,7 @@ TALVIK_VECTOR_INLINE int ClippedAlongTime(int count, double* frames, const SoftK
     return kLanes;
   return AlongTime<Arch>(
       count,
-      [&](const auto& at) __attribute__((always_inline)) {
+      [&](const auto& at) TALVIK_ALWAYS_INLINE {
         std::array<D, 1> single{before(at.Load(frames))};
         SoftKneeClipGroup<Arch>(curve, single);
         at.Store(frames, after(single[0]));
@@ -108,7 +133,7 @@ TALVIK_VECTOR_INLINE int ClippedAlongTime(int count, double* frames, const SoftK
 }
 
 template <class Arch>
-TALVIK_VECTOR_INLINE double LaneOf(const vector_math::Doubles<Arch>& batch, int lane)
+TALVIK_ALWAYS_INLINE inline double LaneOf(const vector_math::Doubles<Arch>& batch, int lane)
 {
   alignas(64) double lanes[vector_math::Doubles<Arch>::size];
   batch.store_aligned(lanes);
@@ -130,7 +155,7 @@ struct FirstOrderFeedForward
   {
   }
 
-  TALVIK_VECTOR_INLINE D Step(const D& x)
+  TALVIK_ALWAYS_INLINE D Step(const D& x)
   {
     const D u = b0 * x + b1 * OneFrameEarlier<Arch>(previous, x);
     previous = x;
@@ -138,11 +163,10 @@ struct FirstOrderFeedForward
   }
 
   // The last frame's input as the sections' past input; `lastSize` lanes in the last batch.
-  template <bool kStereo>
-  void StoreInto(FirstOrderFilter& first, FirstOrderFilter& second, int lastSize) const
+  void StoreInto(FirstOrderFilter& first, FirstOrderFilter& second, bool stereo, int lastSize) const
   {
     first.SetPast(LaneOf<Arch>(previous, lastSize - 2), first.PastOutput());
-    if constexpr (kStereo)
+    if (stereo)
       second.SetPast(LaneOf<Arch>(previous, lastSize - 1), second.PastOutput());
   }
 };
@@ -172,7 +196,7 @@ struct BiquadFeedForward
     previousOnceEarlier = beforePrevious;
   }
 
-  TALVIK_VECTOR_INLINE D Step(const D& x)
+  TALVIK_ALWAYS_INLINE D Step(const D& x)
   {
     const D once = OneFrameEarlier<Arch>(previous, x);
     const D u = b0 * x + b1 * once + b2 * TwoFramesEarlier<Arch>(beforePrevious, previous, x);
@@ -182,8 +206,7 @@ struct BiquadFeedForward
     return u;
   }
 
-  template <bool kStereo>
-  void StoreInto(DspOld::BiquadLowPass<1>& first, DspOld::BiquadLowPass<1>& second, int lastSize) const
+  void StoreInto(DspOld::BiquadLowPass<1>& first, DspOld::BiquadLowPass<1>& second, bool stereo, int lastSize) const
   {
     const auto store = [&](DspOld::BiquadLowPass<1>& section, int lane) {
       const auto& history = section.GetHistory(0);
@@ -191,7 +214,7 @@ struct BiquadFeedForward
                              history.y2});
     };
     store(first, lastSize - 2);
-    if constexpr (kStereo)
+    if (stereo)
       store(second, lastSize - 1);
   }
 };
@@ -199,12 +222,12 @@ struct BiquadFeedForward
 // One frame of both channels, lane 0 the first, lane 1 the second.
 inline Pair LoadFrame(const double* frames, int i)
 {
-  return Pair(_mm_load_pd(frames + 2 * i));
+  return Pair::load_aligned(frames + 2 * i);
 }
 
 inline void StoreFrame(double* frames, int i, const Pair& frame)
 {
-  _mm_store_pd(frames + 2 * i, frame.lanes);
+  frame.store_aligned(frames + 2 * i);
 }
 
 // The feedback halves of the chain's recursive sections on interleaved frames, in place:
@@ -231,7 +254,7 @@ struct Feedbacks
   Feedbacks(const CircuitChain& first, const CircuitChain& second)
   {
     const auto sectionOf = [](const FirstOrderFilter& a, const FirstOrderFilter& b) {
-      return FirstOrder{Pair(a.Coefficients().a1, b.Coefficients().a1), Pair(a.PastOutput(), b.PastOutput()),
+      return FirstOrder{PairOf(a.Coefficients().a1, b.Coefficients().a1), PairOf(a.PastOutput(), b.PastOutput()),
                         nullptr};
     };
     input = sectionOf(first.inputHighPass, second.inputHighPass);
@@ -241,9 +264,9 @@ struct Feedbacks
     dark = sectionOf(first.toneLowPass, second.toneLowPass);
     const auto& h0 = first.distortionLowPass.GetHistory(0);
     const auto& h1 = second.distortionLowPass.GetHistory(0);
-    distortion = {Pair(first.distortionLowPass.Coefficients().a1, second.distortionLowPass.Coefficients().a1),
-                  Pair(first.distortionLowPass.Coefficients().a2, second.distortionLowPass.Coefficients().a2),
-                  Pair(h0.y1, h1.y1), Pair(h0.y2, h1.y2), nullptr};
+    distortion = {PairOf(first.distortionLowPass.Coefficients().a1, second.distortionLowPass.Coefficients().a1),
+                  PairOf(first.distortionLowPass.Coefficients().a2, second.distortionLowPass.Coefficients().a2),
+                  PairOf(h0.y1, h1.y1), PairOf(h0.y2, h1.y2), nullptr};
   }
 
   // The past outputs into the channel models' sections (their past inputs are the
@@ -252,9 +275,9 @@ struct Feedbacks
   void StoreInto(CircuitChain& first, CircuitChain& second) const
   {
     const auto store = [](const FirstOrder& section, FirstOrderFilter& a, FirstOrderFilter& b) {
-      a.SetPast(a.PastInput(), section.y1.First());
+      a.SetPast(a.PastInput(), FirstOf(section.y1));
       if constexpr (kStereo)
-        b.SetPast(b.PastInput(), section.y1.Second());
+        b.SetPast(b.PastInput(), SecondOf(section.y1));
     };
     store(input, first.inputHighPass, second.inputHighPass);
     store(dc, first.dcHighPass, second.dcHighPass);
@@ -262,11 +285,11 @@ struct Feedbacks
     store(bright, first.toneHighPass, second.toneHighPass);
     store(dark, first.toneLowPass, second.toneLowPass);
     const auto& h0 = first.distortionLowPass.GetHistory(0);
-    first.distortionLowPass.SetHistory(0, {h0.x1, h0.x2, distortion.y1.First(), distortion.y2.First()});
+    first.distortionLowPass.SetHistory(0, {h0.x1, h0.x2, FirstOf(distortion.y1), FirstOf(distortion.y2)});
     if constexpr (kStereo)
     {
       const auto& h1 = second.distortionLowPass.GetHistory(0);
-      second.distortionLowPass.SetHistory(0, {h1.x1, h1.x2, distortion.y1.Second(), distortion.y2.Second()});
+      second.distortionLowPass.SetHistory(0, {h1.x1, h1.x2, SecondOf(distortion.y1), SecondOf(distortion.y2)});
     }
   }
 };
@@ -307,7 +330,7 @@ void RunFeedbacks(Feedbacks& f, int from, int to)
     bright = f.bright;
     dark = f.dark;
   }
-  const auto step = [](Section& section, int i) __attribute__((always_inline)) {
+  const auto step = [](Section& section, int i) TALVIK_ALWAYS_INLINE {
     section.y1 = LoadFrame(section.frames, i) + section.a1 * section.y1;
     StoreFrame(section.frames, i, section.y1);
   };
@@ -359,15 +382,6 @@ constexpr std::array<FeedbackRun, sizeof...(kSections)> FeedbackRunsFor(std::int
 constexpr std::array<FeedbackRun, kEverySection + 1> kFeedbackRuns =
     FeedbackRunsFor(std::make_integer_sequence<unsigned, kEverySection + 1>{});
 
-// SoftClip of each lane, its operations and its comparisons in its order.
-template <class Arch>
-TALVIK_VECTOR_INLINE vector_math::Doubles<Arch> SoftClipBatch(const vector_math::Doubles<Arch>& v)
-{
-  using D = vector_math::Doubles<Arch>;
-  const D s = D(0.1071000671) * v + v / (D(0.37011709966) * v * v + D(1.1605589854));
-  return xsimd::select(s > D(1.0), D(1.0), xsimd::select(D(-1.0) > s, D(-1.0), s));
-}
-
 // The hiss draws of one chunk, kHissAmplitude times each, interleaved: in each slice of
 // the run, the first channel's draws, then the second's; one channel's draws in both lanes.
 template <class Arch, bool kStereo>
@@ -411,6 +425,72 @@ void DrawHiss(const CircuitRun& run, int chunkStart, int count, double* frames)
   }
 }
 
+// The pipeline's stages between its input and its output, each over one chunk of
+// interleaved frames in place. They do not depend on the run's shape (stereo, mix), so each
+// is built once per instruction set rather than once per shape: the kernels compile in
+// reasonable time. A call per chunk costs nothing measurable.
+
+// The gain stage, the diode clipper and the dc high-pass's feed-forward.
+template <class Arch>
+[[gnu::noinline]] void ClipperStage(CircuitChain& a, CircuitChain& b, bool stereo, double* frames, int count)
+{
+  using D = vector_math::Doubles<Arch>;
+  FirstOrderFeedForward<Arch> dcHighPass(a.dcHighPass, b.dcHighPass);
+  const SoftKneeLanes<Arch> curve(a.clipperB.Curve(), b.clipperB.Curve());
+  const int last = ClippedAlongTime<Arch>(
+      2 * count, frames, curve, [](const D& x) TALVIK_ALWAYS_INLINE { return x * D(kGainStage); },
+      [&](const D& clipped) TALVIK_ALWAYS_INLINE { return dcHighPass.Step(clipped + D(kAntiDenormal)); });
+  dcHighPass.StoreInto(a.dcHighPass, b.dcHighPass, stereo, last);
+}
+
+// The drive (through SoftClip with the emulation, after the gain stage without) and the
+// distortion low-pass's feed-forward.
+template <class Arch, bool kEmulate>
+[[gnu::noinline]] void DriveStage(CircuitChain& a, CircuitChain& b, bool stereo, double firstDrive,
+                                  double secondDrive, double* frames, int count)
+{
+  using D = vector_math::Doubles<Arch>;
+  BiquadFeedForward<Arch> distortionLowPass(a.distortionLowPass, b.distortionLowPass);
+  const D drive = Alternating<Arch>(firstDrive, secondDrive);
+  const int last = AlongTime<Arch>(2 * count, [&](const auto& at) TALVIK_ALWAYS_INLINE {
+    if constexpr (kEmulate)
+      at.Store(frames, distortionLowPass.Step(SoftClip(at.Load(frames) * drive)));
+    else
+      at.Store(frames, distortionLowPass.Step(at.Load(frames) * D(kGainStage) * drive));
+  });
+  distortionLowPass.StoreInto(a.distortionLowPass, b.distortionLowPass, stereo, last);
+}
+
+// The second clipper and the less-shrill low-pass's feed-forward.
+template <class Arch>
+[[gnu::noinline]] void LessShrillStage(CircuitChain& a, CircuitChain& b, bool stereo, double* frames, int count)
+{
+  using D = vector_math::Doubles<Arch>;
+  FirstOrderFeedForward<Arch> lessShrillLowPass(a.lessShrillLowPass, b.lessShrillLowPass);
+  const SoftKneeLanes<Arch> curve(a.clipperA.Curve(), b.clipperA.Curve());
+  const int last = ClippedAlongTime<Arch>(
+      2 * count, frames, curve, [](const D& x) TALVIK_ALWAYS_INLINE { return x; },
+      [&](const D& clipped) TALVIK_ALWAYS_INLINE { return lessShrillLowPass.Step(clipped + D(kAntiDenormal)); });
+  lessShrillLowPass.StoreInto(a.lessShrillLowPass, b.lessShrillLowPass, stereo, last);
+}
+
+// The tone stack's feed-forwards: the high-pass's in place, the low-pass's beside it.
+template <class Arch>
+[[gnu::noinline]] void ToneStage(CircuitChain& a, CircuitChain& b, bool stereo, double* frames, double* darkFrames,
+                                 int count)
+{
+  using D = vector_math::Doubles<Arch>;
+  FirstOrderFeedForward<Arch> toneHighPass(a.toneHighPass, b.toneHighPass);
+  FirstOrderFeedForward<Arch> toneLowPass(a.toneLowPass, b.toneLowPass);
+  const int last = AlongTime<Arch>(2 * count, [&](const auto& at) TALVIK_ALWAYS_INLINE {
+    const D toneInput = at.Load(frames) + D(kAntiDenormal);
+    at.Store(frames, toneHighPass.Step(toneInput));
+    at.Store(darkFrames, toneLowPass.Step(toneInput));
+  });
+  toneHighPass.StoreInto(a.toneHighPass, b.toneHighPass, stereo, last);
+  toneLowPass.StoreInto(a.toneLowPass, b.toneLowPass, stereo, last);
+}
+
 // Every stage is causal and keeps its own state, so running the chain stage by stage
 // over chunks of the run gives the same samples as running it sample by sample; and each
 // recursive section's output is its feed-forward sum plus its feedback terms, added in
@@ -433,6 +513,7 @@ void RunChain(CircuitRun& run)
   constexpr int kChunksInFlight = kToneLag + 1;
   CircuitChain& a = *run.chains[0];
   CircuitChain& b = *run.chains[kSecond];
+  const bool stereo = kStereo;
   const int total = run.count;
   const int chunks = (total + kChunkFrames - 1) / kChunkFrames;
   const auto lengthOf = [total](int chunk) { return std::min(kChunkFrames, total - chunk * kChunkFrames); };
@@ -481,60 +562,19 @@ void RunChain(CircuitRun& run)
       frames[2 * i + 1] = second[i];
     }
     FirstOrderFeedForward<Arch> inputHighPass(a.inputHighPass, b.inputHighPass);
-    const int last = AlongTime<Arch>(2 * count, [&](const auto& at) __attribute__((always_inline)) {
+    const int last = AlongTime<Arch>(2 * count, [&](const auto& at) TALVIK_ALWAYS_INLINE {
       at.Store(frames, inputHighPass.Step(at.Load(frames) * D(kInputPad) + D(kAntiDenormal)));
     });
-    inputHighPass.template StoreInto<kStereo>(a.inputHighPass, b.inputHighPass, last);
+    inputHighPass.StoreInto(a.inputHighPass, b.inputHighPass, stereo, last);
   };
-  // The gain stage, the diode clipper and the dc high-pass's feed-forward.
-  const auto clipperStage = [&](int chunk) {
-    double* const frames = slotOf(chunk);
-    FirstOrderFeedForward<Arch> dcHighPass(a.dcHighPass, b.dcHighPass);
-    const SoftKneeLanes<Arch> curve(a.clipperB.Curve(), b.clipperB.Curve());
-    const int last = ClippedAlongTime<Arch>(
-        2 * lengthOf(chunk), frames, curve, [](const D& x) __attribute__((always_inline)) { return x * D(kGainStage); },
-        [&](const D& clipped) __attribute__((always_inline)) { return dcHighPass.Step(clipped + D(kAntiDenormal)); });
-    dcHighPass.template StoreInto<kStereo>(a.dcHighPass, b.dcHighPass, last);
-  };
-  // The drive (through SoftClip with the emulation, after the gain stage without) and the
-  // distortion low-pass's feed-forward.
+  const auto clipperStage = [&](int chunk) { ClipperStage<Arch>(a, b, stereo, slotOf(chunk), lengthOf(chunk)); };
   const auto driveStage = [&](int chunk) {
-    double* const frames = slotOf(chunk);
-    BiquadFeedForward<Arch> distortionLowPass(a.distortionLowPass, b.distortionLowPass);
-    const D drive = Alternating<Arch>(run.drive[0], run.drive[kSecond]);
-    const int last = AlongTime<Arch>(2 * lengthOf(chunk), [&](const auto& at) __attribute__((always_inline)) {
-      if constexpr (kEmulate)
-        at.Store(frames, distortionLowPass.Step(SoftClipBatch<Arch>(at.Load(frames) * drive)));
-      else
-        at.Store(frames, distortionLowPass.Step(at.Load(frames) * D(kGainStage) * drive));
-    });
-    distortionLowPass.template StoreInto<kStereo>(a.distortionLowPass, b.distortionLowPass, last);
+    DriveStage<Arch, kEmulate>(a, b, stereo, run.drive[0], run.drive[kSecond], slotOf(chunk), lengthOf(chunk));
   };
-  // The second clipper and the less-shrill low-pass's feed-forward.
   const auto lessShrillStage = [&](int chunk) {
-    double* const frames = slotOf(chunk);
-    FirstOrderFeedForward<Arch> lessShrillLowPass(a.lessShrillLowPass, b.lessShrillLowPass);
-    const SoftKneeLanes<Arch> curve(a.clipperA.Curve(), b.clipperA.Curve());
-    const int last = ClippedAlongTime<Arch>(
-        2 * lengthOf(chunk), frames, curve, [](const D& x) __attribute__((always_inline)) { return x; },
-        [&](const D& clipped) __attribute__((always_inline)) {
-          return lessShrillLowPass.Step(clipped + D(kAntiDenormal));
-        });
-    lessShrillLowPass.template StoreInto<kStereo>(a.lessShrillLowPass, b.lessShrillLowPass, last);
+    LessShrillStage<Arch>(a, b, stereo, slotOf(chunk), lengthOf(chunk));
   };
-  // The tone stack's feed-forwards: the high-pass's in place, the low-pass's beside it.
-  const auto toneStage = [&](int chunk) {
-    double* const frames = slotOf(chunk);
-    FirstOrderFeedForward<Arch> toneHighPass(a.toneHighPass, b.toneHighPass);
-    FirstOrderFeedForward<Arch> toneLowPass(a.toneLowPass, b.toneLowPass);
-    const int last = AlongTime<Arch>(2 * lengthOf(chunk), [&](const auto& at) __attribute__((always_inline)) {
-      const D toneInput = at.Load(frames) + D(kAntiDenormal);
-      at.Store(frames, toneHighPass.Step(toneInput));
-      at.Store(darkFrames, toneLowPass.Step(toneInput));
-    });
-    toneHighPass.template StoreInto<kStereo>(a.toneHighPass, b.toneHighPass, last);
-    toneLowPass.template StoreInto<kStereo>(a.toneLowPass, b.toneLowPass, last);
-  };
+  const auto toneStage = [&](int chunk) { ToneStage<Arch>(a, b, stereo, slotOf(chunk), darkFrames, lengthOf(chunk)); };
   // The tone blend, level, lift, output clip, make-up and hiss; then out of the slot into
   // the channels' buffers, or the mix.
   const auto outputStage = [&](int chunk) {
@@ -547,12 +587,12 @@ void RunChain(CircuitRun& run)
     const D toneAmount = Alternating<Arch>(run.toneAmount[0], run.toneAmount[kSecond]);
     const D levelAmount = Alternating<Arch>(run.levelAmount[0], run.levelAmount[kSecond]);
     const D distLift = Alternating<Arch>(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[kSecond]);
-    AlongTime<Arch>(2 * count, [&](const auto& at) __attribute__((always_inline)) {
+    AlongTime<Arch>(2 * count, [&](const auto& at) TALVIK_ALWAYS_INLINE {
       const D bright = at.Load(frames);
       const D dark = at.Load(darkFrames);
       const D blended = (dark + toneAmount * (bright - dark)) * levelAmount;
       const D lifted = blended * distLift;
-      D output = (kEmulate ? SoftClipBatch<Arch>(lifted) : lifted) * D(kOutputMakeUp);
+      D output = (kEmulate ? SoftClip(lifted) : lifted) * D(kOutputMakeUp);
       if (hiss)
         output = output + at.Load(hissFrames);
       at.Store(frames, output);
@@ -656,20 +696,20 @@ void RunChain(CircuitRun& run)
 template <class Arch, bool kStereo, bool kMix>
 void RunChainOfShape(CircuitRun& run)
 {
-  // A run of one chunk has nothing for the pipeline to overlap; and on the baseline path
-  // the vectors are no wider than the two channels the fused loops already take, so the
-  // pipeline's passes would only add trips through memory.
+  // See the top of this file for which design runs where, and why.
   if constexpr (std::is_same_v<Arch, xsimd::sse2>)
-  {
-    RunFusedChain<Arch, kStereo, kMix>(run);
-  }
-  else if (run.count <= kChunkFrames)
   {
     RunFusedChain<Arch, kStereo, kMix>(run);
   }
   else
   {
-    run.analogEmulation ? RunChain<Arch, kStereo, kMix, true>(run) : RunChain<Arch, kStereo, kMix, false>(run);
+    const ChainDesign design = ActiveChainDesign();
+    if (design == ChainDesign::kFusedLoops || (design == ChainDesign::kByRunLength && run.count <= kChunkFrames))
+      RunFusedChain<Arch, kStereo, kMix>(run);
+    else if (run.analogEmulation)
+      RunChain<Arch, kStereo, kMix, true>(run);
+    else
+      RunChain<Arch, kStereo, kMix, false>(run);
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include "dsp/always_inline.h"
+
 #include "dsp/hiss_generator.h"
 
 namespace
@@ -19,7 +21,7 @@ using CounterBatch = xsimd::batch<std::uint64_t, Arch>;
 
 // The low 64 bits of a * c, from 32-bit halves (no 64-bit lane multiply below AVX-512DQ).
 template <class Arch>
-[[gnu::always_inline]] inline CounterBatch<Arch> TimesConstant(const CounterBatch<Arch>& a, std::uint64_t c)
+TALVIK_ALWAYS_INLINE inline CounterBatch<Arch> TimesConstant(const CounterBatch<Arch>& a, std::uint64_t c)
 {
   using U = CounterBatch<Arch>;
   const U low(c & 0xFFFFFFFFULL);
@@ -37,7 +39,7 @@ template <class Arch>
 
 // Each lane's double rounded to single precision and back.
 template <class Arch>
-[[gnu::always_inline]] inline xsimd::batch<double, Arch> ToSingleAndBack(const xsimd::batch<double, Arch>& x)
+TALVIK_ALWAYS_INLINE inline xsimd::batch<double, Arch> ToSingleAndBack(const xsimd::batch<double, Arch>& x)
 {
   using D = xsimd::batch<double, Arch>;
   if constexpr (std::is_same_v<Arch, xsimd::avx512f>)
@@ -67,7 +69,7 @@ struct HissLanes
   }
 
   // The next kLanes draws, times `scale`.
-  [[gnu::always_inline]] D Next(double scale)
+  TALVIK_ALWAYS_INLINE D Next(double scale)
   {
     U z = counters;
     counters = counters + U(static_cast<std::uint64_t>(kLanes) * HissDraws::kCounterIncrement);

@@ -11,6 +11,8 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include "dsp/always_inline.h"
+
 namespace
 {
 
@@ -19,7 +21,7 @@ using FrameBatch = xsimd::batch<double, Arch>;
 
 // The two channels' values alternating along a batch.
 template <class Arch>
-[[gnu::always_inline]] inline FrameBatch<Arch> Alternating(double first, double second)
+TALVIK_ALWAYS_INLINE inline FrameBatch<Arch> Alternating(double first, double second)
 {
   using D = FrameBatch<Arch>;
   const D firsts(first);
@@ -34,7 +36,7 @@ template <class Arch>
 
 // Lane indices of a permutation, lane 0 first.
 template <class Arch, class... Indices>
-[[gnu::always_inline]] inline xsimd::batch<std::int64_t, Arch> Lanes(Indices... indices)
+TALVIK_ALWAYS_INLINE inline xsimd::batch<std::int64_t, Arch> Lanes(Indices... indices)
 {
   alignas(64) const std::int64_t lanes[] = {static_cast<std::int64_t>(indices)...};
   return xsimd::batch<std::int64_t, Arch>::load_aligned(lanes);
@@ -50,7 +52,7 @@ struct InterleavedPair
 };
 
 template <class Arch>
-[[gnu::always_inline]] inline InterleavedPair<Arch> Interleave(const FrameBatch<Arch>& first,
+TALVIK_ALWAYS_INLINE inline InterleavedPair<Arch> Interleave(const FrameBatch<Arch>& first,
                                                                const FrameBatch<Arch>& second)
 {
   using D = FrameBatch<Arch>;
@@ -74,7 +76,7 @@ template <class Arch>
 
 // Interleave undone: the first channel's frames, then the second's.
 template <class Arch>
-[[gnu::always_inline]] inline InterleavedPair<Arch> Deinterleave(const FrameBatch<Arch>& low,
+TALVIK_ALWAYS_INLINE inline InterleavedPair<Arch> Deinterleave(const FrameBatch<Arch>& low,
                                                                  const FrameBatch<Arch>& high)
 {
   using D = FrameBatch<Arch>;
@@ -99,7 +101,7 @@ template <class Arch>
 // The frames of `current` one earlier: the last frame of `previous` in front. (SSE2
 // holds one frame per batch: that is `previous` itself.)
 template <class Arch>
-[[gnu::always_inline]] inline FrameBatch<Arch> OneFrameEarlier(const FrameBatch<Arch>& previous,
+TALVIK_ALWAYS_INLINE inline FrameBatch<Arch> OneFrameEarlier(const FrameBatch<Arch>& previous,
                                                                const FrameBatch<Arch>& current)
 {
   using D = FrameBatch<Arch>;
@@ -113,7 +115,7 @@ template <class Arch>
 
 // The frames of `current` two earlier, `beforePrevious` the batch before `previous`.
 template <class Arch>
-[[gnu::always_inline]] inline FrameBatch<Arch> TwoFramesEarlier(const FrameBatch<Arch>& beforePrevious,
+TALVIK_ALWAYS_INLINE inline FrameBatch<Arch> TwoFramesEarlier(const FrameBatch<Arch>& beforePrevious,
                                                                 const FrameBatch<Arch>& previous,
                                                                 const FrameBatch<Arch>& current)
 {

@@ -1,9 +1,9 @@
 #include "dsp/soft_knee_clipper.h"
 
-#include "dsp/vector_kernels.h"
-
-#include <algorithm>
 #include <cmath>
+
+#include "dsp/soft_knee_gain.h"
+#include "dsp/vector_kernels.h"
 
 void SoftKneeClipper::SetRatio(double r)
 {
@@ -43,31 +43,12 @@ double SoftKneeClipper::EstimateLevelDb(double x)
 {
   int e = 0;
   const double m = std::frexp(std::fabs(x), &e);
-  // A cubic fit of log2 over the mantissa's octave; the coefficients are single-precision
-  // values, the arithmetic is double.
-  return ((e - 3.1339645385742188) + ((1.2314958572387695 * m - 4.11852502822876) * m + 6.021970272064209) * m)
-         * 6.020599913279624;
+  return LevelDbOfSplit(m, static_cast<double>(e));
 }
 
 double SoftKneeClipper::ComputeGain(double x) const
 {
-  const bool positive = x >= 0.0;
-  const double threshold = positive ? thresholdPos : thresholdNeg;
-  const double knee = positive ? kneePos : kneeNeg;
-  const double kneeLow = positive ? kneeLowPos : kneeLowNeg;
-  const double kneeHigh = positive ? kneeHighPos : kneeHighNeg;
-  const double level = EstimateLevelDb(x);
-
-  double gainDb = 0.0;
-  if (knee > 0.0 && kneeLow < level && level < kneeHigh)
-  {
-    gainDb = -slope * (level - kneeLow) * (level - kneeLow) / (2.0 * knee);
-  }
-  else if (level > threshold)
-  {
-    gainDb = std::min(0.0, (threshold - level) * slope);
-  }
-  return std::exp(gainDb * 0.1151292546497023);
+  return std::exp(SoftKneeGainDb(Curve(), x, EstimateLevelDb(x)) * kNepersPerDecibel);
 }
 
 SoftKneeCurve SoftKneeClipper::Curve() const

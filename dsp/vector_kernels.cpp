@@ -24,7 +24,19 @@ std::atomic<SimdPath>& ChosenPath()
   return chosen;
 }
 
+std::atomic<ChainDesign> chosenDesign{ChainDesign::kByRunLength};
+
 } // namespace
+
+ChainDesign ActiveChainDesign()
+{
+  return chosenDesign.load(std::memory_order_relaxed);
+}
+
+void UseChainDesign(ChainDesign design)
+{
+  chosenDesign.store(design, std::memory_order_relaxed);
+}
 
 SimdPath WidestSimdPath()
 {

@@ -4,15 +4,15 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include "dsp/always_inline.h"
+#include "dsp/soft_knee_gain.h"
+
 // Element-wise math on xsimd batches for the clippers' vector kernels. Each function is
 // a template on the instruction set, so the baseline and the wider builds of it are
 // separate functions. Every operation is written out in the order the output depends
 // on: build without floating-point contraction (-ffp-contract=off) and fast-math.
 namespace vector_math
 {
-
-// The kernels' loops want these inlined whole, whatever the compiler's size limits say.
-#define TALVIK_VECTOR_INLINE [[gnu::always_inline]] inline
 
 template <class Arch>
 using Doubles = xsimd::batch<double, Arch>;
@@ -39,8 +39,8 @@ struct Split
 // Lanes of a where mask holds, of b elsewhere; the mask comes from integer tests, so
 // the choice never depends on how the processor compares subnormal numbers.
 template <class Arch>
-TALVIK_VECTOR_INLINE Doubles<Arch> SelectWhere(const xsimd::batch_bool<std::uint64_t, Arch>& mask, const Doubles<Arch>& a,
-                          const Doubles<Arch>& b)
+TALVIK_ALWAYS_INLINE inline Doubles<Arch> SelectWhere(const xsimd::batch_bool<std::uint64_t, Arch>& mask,
+                                                      const Doubles<Arch>& a, const Doubles<Arch>& b)
 {
   using U = Bits<Arch>;
   return xsimd::bitwise_cast<Doubles<Arch>>(
@@ -50,7 +50,7 @@ TALVIK_VECTOR_INLINE Doubles<Arch> SelectWhere(const xsimd::batch_bool<std::uint
 // std::frexp of a normal or zero magnitude from its bits; subnormals come out with the
 // exponent field's -1022 instead of their own exponent.
 template <class Arch>
-TALVIK_VECTOR_INLINE Split<Arch> SplitNormal(const Bits<Arch>& magnitudeBits)
+TALVIK_ALWAYS_INLINE inline Split<Arch> SplitNormal(const Bits<Arch>& magnitudeBits)
 {
   using D = Doubles<Arch>;
   using U = Bits<Arch>;
@@ -63,7 +63,7 @@ TALVIK_VECTOR_INLINE Split<Arch> SplitNormal(const Bits<Arch>& magnitudeBits)
 // std::frexp of |x| for every finite x, from the bits and without a branch per lane:
 // the same mantissa and exponent, also for zero (0 and 0) and subnormal numbers.
 template <class Arch>
-TALVIK_VECTOR_INLINE Split<Arch> SplitMagnitude(const Doubles<Arch>& x)
+TALVIK_ALWAYS_INLINE inline Split<Arch> SplitMagnitude(const Doubles<Arch>& x)
 {
   using D = Doubles<Arch>;
   using U = Bits<Arch>;
@@ -82,22 +82,18 @@ TALVIK_VECTOR_INLINE Split<Arch> SplitMagnitude(const Doubles<Arch>& x)
   return split;
 }
 
-// The clippers' level estimate, 20 log10(|x|) within about 0.01 dB, with the scalar
-// estimate's operations in its order: the same result to the bit.
+// The clippers' level estimate, 20 log10(|x|) within 0.008 dB: the scalar estimate's
+// formula on the same split, so the same result to the bit.
 template <class Arch>
-TALVIK_VECTOR_INLINE Doubles<Arch> EstimateLevelDb(const Doubles<Arch>& x)
+TALVIK_ALWAYS_INLINE inline Doubles<Arch> EstimateLevelDb(const Doubles<Arch>& x)
 {
-  using D = Doubles<Arch>;
   const Split<Arch> split = SplitMagnitude<Arch>(x);
-  const D& m = split.mantissa;
-  return ((split.exponent - D(3.1339645385742188)) + ((D(1.2314958572387695) * m - D(4.11852502822876)) * m
-                                                      + D(6.021970272064209)) * m)
-         * D(6.020599913279624);
+  return LevelDbOfSplit(split.mantissa, split.exponent);
 }
 
 // 2^k for whole k in -1022..1023, given as a double.
 template <class Arch>
-TALVIK_VECTOR_INLINE Doubles<Arch> PowerOfTwo(const Doubles<Arch>& k)
+TALVIK_ALWAYS_INLINE inline Doubles<Arch> PowerOfTwo(const Doubles<Arch>& k)
 {
   using D = Doubles<Arch>;
   using U = Bits<Arch>;
@@ -111,7 +107,7 @@ TALVIK_VECTOR_INLINE Doubles<Arch> PowerOfTwo(const Doubles<Arch>& k)
 // scaled by 2^k in two exact halves so that results down to the subnormal range round
 // once. Underflows to 0 below about -745 and overflows to infinity above about 709.8.
 template <class Arch>
-TALVIK_VECTOR_INLINE Doubles<Arch> Exp(const Doubles<Arch>& a)
+TALVIK_ALWAYS_INLINE inline Doubles<Arch> Exp(const Doubles<Arch>& a)
 {
   using D = Doubles<Arch>;
   // Beyond these e^a is 0 or infinity, and k stays small enough for exact halves.

@@ -1,6 +1,7 @@
 // The fast chain against the plain chain with the same vector path's clippers, to the
-// bit: host block lengths around every vector width and the chain's chunk of frames,
-// stereo and mono, mixed or not, with and without the analog emulation, hiss on.
+// bit: host block lengths around every vector width and the chain's chunk of frames, each
+// design of the chain on its own and as the product chooses by length,
+// stereo and mono, mixed or not, with and without the analog emulation and the hiss.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -26,12 +27,13 @@ struct Case
   bool emulation;
   // Slices of the hiss within each call; 0 for one slice.
   int sliceFrames;
+  bool hiss = true;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
 {
   *out << "blocks of " << c.count << ", " << c.channels << " channels, mix " << c.mix << ", emulation "
-       << c.emulation << ", slices of " << c.sliceFrames;
+       << c.emulation << ", slices of " << c.sliceFrames << ", hiss " << c.hiss;
 }
 
 // Loud enough for every clipper region, then quiet, then silent; each channel its own.
@@ -56,14 +58,14 @@ CircuitSettings SettingsOf(const Case& c, int channel)
   settings.toneAmount = channel == 0 ? 0.65 : 0.3;
   settings.levelAmount = 0.8;
   settings.analogEmulation = c.emulation;
-  settings.analogHiss = true;
+  settings.analogHiss = c.hiss;
   settings.sampleRate = 384000;
   return settings;
 }
 
 constexpr double kWet = 0.37;
 
-class CircuitChainExactTest : public testing::TestWithParam<std::tuple<SimdPath, Case>>
+class CircuitChainExactTest : public testing::TestWithParam<std::tuple<SimdPath, ChainDesign, Case>>
 {
 protected:
   void SetUp() override
@@ -75,7 +77,7 @@ protected:
 
 TEST_P(CircuitChainExactTest, FastChainGivesThePlainChainsSamplesToTheBit)
 {
-  const auto& [path, c] = GetParam();
+  const auto& [path, design, c] = GetParam();
   const int length = std::max(3 * c.count, 96);
   std::vector<std::vector<double>> fast;
   std::vector<std::vector<double>> fastMixed;
@@ -95,6 +97,7 @@ TEST_P(CircuitChainExactTest, FastChainGivesThePlainChainsSamplesToTheBit)
   }
   const SimdPath widest = ActiveSimdPath();
   UseSimdPath(path);
+  UseChainDesign(design);
   HissGenerator::Reseed(31);
   for (int start = 0; start < length; start += c.count)
   {
@@ -111,6 +114,7 @@ TEST_P(CircuitChainExactTest, FastChainGivesThePlainChainsSamplesToTheBit)
       channels[0].Process(fast[0].data() + start, count, mix);
   }
   UseSimdPath(widest);
+  UseChainDesign(ChainDesign::kByRunLength);
 
   std::vector<ReferenceCircuit> references;
   std::vector<std::vector<double>> expected;
@@ -163,21 +167,48 @@ std::vector<Case> EveryCase()
   for (const auto& [count, slice] : {std::pair{24, 8}, std::pair{512, 64}, std::pair{512, 100}, std::pair{300, 7}})
     for (bool mix : {false, true})
       cases.push_back({count, 2, mix, true, slice});
+  // Without the hiss: the fused loops, and the pipeline over one and more chunks.
+  for (int count : {1, 16, 64, 65, 512, 513})
+    for (int channels : {2, 1})
+      for (bool emulation : {true, false})
+        cases.push_back({count, channels, false, emulation, 0, false});
   return cases;
 }
 
-std::string NameOf(const testing::TestParamInfo<std::tuple<SimdPath, Case>>& info)
+// Each design on its own, over one chunk and more, stereo and mono, mixed or not.
+std::vector<Case> DesignCases()
 {
-  const auto& [path, c] = info.param;
+  std::vector<Case> cases;
+  for (int count : {7, 64, 65, 512})
+    for (int channels : {2, 1})
+      for (bool mix : {false, true})
+        cases.push_back({count, channels, mix, true, 0});
+  cases.push_back({512, 2, false, false, 0});
+  cases.push_back({512, 2, false, true, 100});
+  return cases;
+}
+
+std::string NameOf(const testing::TestParamInfo<std::tuple<SimdPath, ChainDesign, Case>>& info)
+{
+  const auto& [path, design, c] = info.param;
   const char* pathName = path == SimdPath::kSse2 ? "SSE2" : (path == SimdPath::kAvx2 ? "AVX2" : "AVX512");
-  return std::string(pathName) + "_" + std::to_string(c.count) + "frames_" + std::to_string(c.channels) + "ch"
+  const char* designName =
+      design == ChainDesign::kByRunLength ? "" : (design == ChainDesign::kFusedLoops ? "fused_" : "pipeline_");
+  return std::string(pathName) + "_" + designName + std::to_string(c.count) + "frames_"
+         + std::to_string(c.channels) + "ch"
          + (c.mix ? "_mixed" : "") + (c.emulation ? "" : "_noEmulation")
-         + (c.sliceFrames ? "_slices" + std::to_string(c.sliceFrames) : "");
+         + (c.sliceFrames ? "_slices" + std::to_string(c.sliceFrames) : "") + (c.hiss ? "" : "_noHiss");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCount, CircuitChainExactTest,
                          testing::Combine(testing::Values(SimdPath::kSse2, SimdPath::kAvx2, SimdPath::kAvx512),
-                                          testing::ValuesIn(EveryCase())),
+                                          testing::Values(ChainDesign::kByRunLength), testing::ValuesIn(EveryCase())),
+                         NameOf);
+
+INSTANTIATE_TEST_SUITE_P(EachDesign, CircuitChainExactTest,
+                         testing::Combine(testing::Values(SimdPath::kAvx2, SimdPath::kAvx512),
+                                          testing::Values(ChainDesign::kFusedLoops, ChainDesign::kChunkPipeline),
+                                          testing::ValuesIn(DesignCases())),
                          NameOf);
 
 } // namespace
