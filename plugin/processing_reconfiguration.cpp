@@ -37,17 +37,27 @@ void TalvikQuorvel::ReconfigureProcessing()
   PrepareProcessing();
 }
 
+int TalvikQuorvel::OversamplingFactorIndex(int hostRate) const
+{
+  const int choice = static_cast<int>(GetParam(kParamOversampling)->Value());
+  return choice == kOversamplingAuto
+           ? FactorIndexOfRatio(AutoOversamplingRatio(hostRate))
+           : std::clamp(choice, static_cast<int>(kOversamplingNone), static_cast<int>(kOversampling16x));
+}
+
+int TalvikQuorvel::LatencyOfCurrentSettings() const
+{
+  return OversamplingFactorIndex(static_cast<int>(GetSampleRate())) > iplug::kNone
+           ? iplug::BlockOversampler::kOversampledLatency
+           : 0;
+}
+
 void TalvikQuorvel::PrepareProcessing()
 {
   preparedSampleRate = static_cast<int>(GetSampleRate());
   preparedBlockSize = GetBlockSize();
 
-  const int choice = static_cast<int>(GetParam(kParamOversampling)->Value());
-  const int factorIndex = choice == kOversamplingAuto
-                            ? FactorIndexOfRatio(AutoOversamplingRatio(preparedSampleRate))
-                            : std::clamp(choice, static_cast<int>(kOversamplingNone),
-                                         static_cast<int>(kOversampling16x));
-  oversampler.SetOversamplingFactor(factorIndex);
+  oversampler.SetOversamplingFactor(OversamplingFactorIndex(preparedSampleRate));
   oversamplingMultiplier = oversampler.GetRatio();
   const int latency = oversamplingMultiplier > 1 ? iplug::BlockOversampler::kOversampledLatency : 0;
 

@@ -42,6 +42,8 @@ public:
   // the meter and the latency for the host rate, block size and "Oversampling" choice,
   // unless nothing of them changed. Set-up thread, or the audio thread from a block.
   void ReconfigureProcessing() override;
+  // The latency of the "Oversampling" choice at the host rate; any thread, lock-free.
+  int LatencyOfCurrentSettings() const override;
 
   // Audio thread; allocates nothing, takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
@@ -109,6 +111,8 @@ private:
   void DefineParameters();
   // The full reconfiguration, without the test whether anything changed.
   void PrepareProcessing();
+  // The oversampler's factor index for the "Oversampling" choice at a host rate.
+  int OversamplingFactorIndex(int hostRate) const;
   // One piece of a block, at most the prepared block size; the audio thread.
   void ProcessPiece(double** inputs, double** outputs, int nFrames);
   // The callback at the oversampled rate: the pedal on each channel, mixed with the dry

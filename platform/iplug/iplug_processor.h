@@ -32,8 +32,8 @@ public:
   virtual void ReconfigureProcessing() {}
 
   // Host facts; any thread, written only by the format wrapper while no block runs.
-  double GetSampleRate() const { return mSampleRate; }
-  int GetBlockSize() const { return mBlockSize; }
+  double GetSampleRate() const { return mSampleRate.load(); }
+  int GetBlockSize() const { return mBlockSize.load(); }
   // Any thread, lock-free: the audio thread may report them while the host reads them.
   int GetLatency() const { return mLatency.load(); }
   int GetTailSize() const { return mTailSize.load(); }
@@ -43,11 +43,15 @@ public:
 
   // Thread of the caller; format wrappers add the host notification.
   virtual void ReportLatency(int samples) { mLatency.store(samples); }
+  // The latency that the current settings give once processing is reconfigured for them,
+  // which a host expects at once after a change on its user-interface thread. Any thread,
+  // lock-free; the framework's version is the latency last reported.
+  virtual int LatencyOfCurrentSettings() const { return GetLatency(); }
   void SetTailSize(int samples) { mTailSize.store(samples); }
 
 protected:
-  void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
-  void SetBlockSize(int blockSize) { mBlockSize = blockSize; }
+  void SetSampleRate(double sampleRate) { mSampleRate.store(sampleRate); }
+  void SetBlockSize(int blockSize) { mBlockSize.store(blockSize); }
   void SetConnectedChannels(ERoute direction, int count);
   void SetHost(const std::string& hostName)
   {
@@ -56,8 +60,8 @@ protected:
   }
 
 private:
-  double mSampleRate = 44100.0;
-  int mBlockSize = 512;
+  std::atomic<double> mSampleRate{44100.0};
+  std::atomic<int> mBlockSize{512};
   std::atomic<int> mLatency{0};
   std::atomic<int> mTailSize{0};
   int mConnectedInputs = 2;

@@ -258,6 +258,7 @@ void WebViewEditorDelegate::HandlePageMessage(std::string_view json)
   {
     // Whatever a page message leads to, the plug-in goes on working.
   }
+  PageMessageHandled();
 }
 
 void WebViewEditorDelegate::HandlePageMessageText(std::string_view json)

@@ -105,6 +105,8 @@ protected:
   virtual void EndInformHostOfParamChangeFromPage(int /*paramIdx*/) {}
   // The host's window takes the editor's new size.
   virtual void EditorResizeFromPage(int /*width*/, int /*height*/) {}
+  // After every page message, whatever it did.
+  virtual void PageMessageHandled() {}
 
 private:
   struct PageParameterValue

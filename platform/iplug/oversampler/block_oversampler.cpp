@@ -62,10 +62,11 @@ void BlockOversampler::ResetOversampler(int blockSize)
     grownStorage.assign(needed, 0.0);
   if (scratch.size() < 2 * channelLength)
     grownScratch.assign(2 * channelLength, StereoSample(0.0));
+  // Only the stages keep anything from one block to the next: every block writes the
+  // buffers before it reads them, so they are not cleared, which for large blocks would
+  // cost more than a block.
   if (!grownStorage.empty())
     storage.swap(grownStorage);
-  else
-    std::fill(storage.begin(), storage.end(), 0.0);
   if (!grownScratch.empty())
     scratch.swap(grownScratch);
   preparedBlockSize = blockFrames;

@@ -46,9 +46,10 @@ public:
   void SetOversamplingFactor(int factorIndex);
 
   // Reconfiguring thread. Sizes the buffers for blocks of up to blockSize host frames (at least 1)
-  // at every factor and clears every up- and down-sampling stage. Memory is only
-  // allocated when the size grows beyond what was allocated before; when that allocation
-  // throws, nothing has changed.
+  // at every factor and clears every up- and down-sampling stage; the buffers' contents
+  // are left, since blocks write them before they read them. Memory is only allocated
+  // when the size grows beyond what was allocated before; when that allocation throws,
+  // nothing has changed.
   void ResetOversampler(int blockSize);
 
   // Audio thread: the channels whose up- or down-sampling stages hold a number that is

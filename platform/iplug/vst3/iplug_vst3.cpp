@@ -140,6 +140,7 @@ tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
       SendParameterValueToPage(paramIdx, plain, false);
     }
     SingleComponentEffect::setParamNormalized(id, param.GetNormalized());
+    UpdateLatencyForHost();
     return kResultOk;
   }
   catch (...)
@@ -162,6 +163,7 @@ tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, 
   SpeakerArrangement input = ArrangementForChannels(wanted.inputs);
   SpeakerArrangement output = ArrangementForChannels(wanted.outputs);
   SingleComponentEffect::setBusArrangements(&input, 1, &output, 1);
+  const ProcessGate::Closure noBlockRuns(mProcessGate);
   SetConnectedChannels(ERoute::kInput, wanted.inputs);
   SetConnectedChannels(ERoute::kOutput, wanted.outputs);
   return kResultTrue;
@@ -174,7 +176,9 @@ tresult IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
 
 uint32 IPlugVST3::getLatencySamples()
 {
-  return static_cast<uint32>(std::max(GetLatency(), 0));
+  const int latency = std::max(GetLatency(), 0);
+  mLatencyHostTook.store(latency);
+  return static_cast<uint32>(latency);
 }
 
 uint32 IPlugVST3::getTailSamples()
@@ -257,22 +261,34 @@ tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& 
   }
 }
 
-void IPlugVST3::ReportLatency(int samples)
+void IPlugVST3::UpdateLatencyForHost()
 {
-  IPlugProcessor::ReportLatency(samples);
-  // Only the audio-side writer moves this value, so an exchange tells a change exactly.
-  if (mLatencyToReport.exchange(samples) != samples)
-    mLatencyRestartPending.store(true);
+  const int latency = LatencyOfCurrentSettings();
+  if (latency != GetLatency())
+    ReportLatency(latency);
+  AnnounceLatency();
+}
+
+void IPlugVST3::AnnounceLatency()
+{
+  // Without a handler the host learns the latency when it asks for it.
+  IComponentHandler* handler = getComponentHandler();
+  if (!handler)
+    return;
+  const int latency = std::max(GetLatency(), 0);
+  if (mLatencyHostTook.exchange(latency) != latency)
+    handler->restartComponent(kLatencyChanged);
 }
 
 void IPlugVST3::OnTimerTick()
 {
-  if (mLatencyRestartPending.exchange(false))
-  {
-    if (IComponentHandler* handler = getComponentHandler())
-      handler->restartComponent(kLatencyChanged);
-  }
+  AnnounceLatency();
   IPlugBase::OnTimerTick();
+}
+
+void IPlugVST3::PageMessageHandled()
+{
+  UpdateLatencyForHost();
 }
 
 } // namespace iplug

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/iplug/iplug_base.h"
+#include "platform/iplug/process_gate.h"
 #include "platform/iplug/vst3/channel_io.h"
 #include "platform/iplug/vst3/page_bridge_access.h"
 #include "platform/vst3_sdk/iinfo_listener.h"
@@ -49,15 +50,21 @@ public:
   // refused with kInvalidArgument and one that runs out of memory with kOutOfMemory; both
   // leave the previous set-up working.
   Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
-  // Switching processing off sends the reset notification.
+  // Switching processing off sends the reset notification. User-interface or audio thread.
   Steinberg::tresult setProcessing(Steinberg::TBool state) override;
-  // Audio thread; allocates nothing. Applies the block's parameter changes, then
-  // processes the block (in slices of at most the block size) or, with the host's bypass
-  // on, passes it through: 64-bit samples in the host's own buffers, 32-bit ones converted
-  // into the wrapper's double buffers and back, held within the range of a float. The
-  // host's input buffers are only read.
+  // User-interface thread: the host hears of a changed latency.
+  Steinberg::tresult setActive(Steinberg::TBool state) override;
+  // Audio thread; allocates nothing, never waits. Applies the block's parameter changes,
+  // then processes the block (in slices of at most the block size) or, with the host's
+  // bypass on, passes it through: 64-bit samples in the host's own buffers, 32-bit ones
+  // converted into the wrapper's double buffers and back, held within the range of a
+  // float. The host's input buffers are only read. A block that comes while another
+  // thread sets up processing, switches it off or arranges the buses leaves silence.
+  //
+  // The set-up calls change what blocks use only while no block runs: they wait for a
+  // running block to end, and the blocks that come meanwhile are not processed.
   Steinberg::tresult process(Steinberg::Vst::ProcessData& data) override;
-  // Any thread, lock-free.
+  // Any thread, lock-free: the latency as last reported, which the host then has.
   Steinberg::uint32 getLatencySamples() override;
   Steinberg::uint32 getTailSamples() override;
 
@@ -78,13 +85,12 @@ public:
   Steinberg::tresult getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,
                                            Steinberg::Vst::ParamValue& valueNormalized) override;
 
-  // Thread of the caller, the audio thread included; lock-free: stores the latency and,
-  // when it differs from what the host was last told, leaves a restart request with the
-  // latency-changed flag for the user-interface thread, where hosts expect it.
-  void ReportLatency(int samples) override;
-
-  // The user-interface timer's tick: passes a waiting restart request to the host, then
-  // the framework's tick.
+  // The user-interface timer's tick: a latency that differs from what the host last took
+  // reaches it as a restart with the latency-changed flag; then the framework's tick.
+  // The host's calls on its user-interface thread do the same, taking the latency of the
+  // current settings first, so a host without a timer hears of a change at once (a
+  // change on the user-interface thread) or at its next call (a change with the audio).
+  // The audio thread only reports the latency; it never calls the host.
   void OnTimerTick() override;
 
   // Whether the host's bypass is on; any thread, lock-free.
@@ -112,6 +118,8 @@ protected:
 
   // The page's size becomes the editor's. User-interface thread.
   void EditorResizeFromPage(int width, int height) override;
+  // A page request may have changed the latency. User-interface thread.
+  void PageMessageHandled() override;
 
   // The page's gestures and values reach the host through its component handler as
   // beginEdit, performEdit and endEdit. User-interface thread.
@@ -174,6 +182,10 @@ private:
   };
 
   void ListParametersForController();
+  // User-interface thread: the latency of the current settings is the reported one, and
+  // the host hears of it when it differs from what the host last took.
+  void UpdateLatencyForHost();
+  void AnnounceLatency();
   // The host's bypass, as the processor uses it and as the controller shows it.
   void SetHostBypass(bool on);
   // The edit controller's values of the plug-in's parameters follow the plug-in's.
@@ -189,10 +201,9 @@ private:
   int mEditorWidth;
   int mEditorHeight;
   WorkingBuffers mWorking;
-  // The latency the host was last asked to take, and whether a request waits for the
-  // user-interface thread.
-  std::atomic<int> mLatencyToReport{0};
-  std::atomic<bool> mLatencyRestartPending{false};
+  // The latency the host last took, from getLatencySamples or with a restart request.
+  std::atomic<int> mLatencyHostTook{0};
+  ProcessGate mProcessGate;
 
   // The plug-in window; user-interface thread.
   friend class IPlugVST3View;

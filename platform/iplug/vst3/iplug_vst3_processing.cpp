@@ -64,6 +64,21 @@ Sample32 FloatSample(double sample)
   return static_cast<Sample32>(std::clamp(sample, -kLargest, kLargest));
 }
 
+// Every output channel the host gave, silent for the block.
+void SilenceOutputs(ProcessData& data)
+{
+  if (!data.outputs || data.numOutputs < 1)
+    return;
+  AudioBusBuffers& bus = data.outputs[0];
+  for (int32 c = 0; c < bus.numChannels; ++c)
+  {
+    if (data.symbolicSampleSize == kSample32 && bus.channelBuffers32 && bus.channelBuffers32[c])
+      std::fill(bus.channelBuffers32[c], bus.channelBuffers32[c] + data.numSamples, 0.0f);
+    else if (data.symbolicSampleSize == kSample64 && bus.channelBuffers64 && bus.channelBuffers64[c])
+      std::fill(bus.channelBuffers64[c], bus.channelBuffers64[c] + data.numSamples, 0.0);
+  }
+}
+
 void PassThrough(double* const* inputs, int inputCount, double* const* outputs, int outputCount, int nFrames)
 {
   for (int c = 0; c < outputCount; ++c)
@@ -110,6 +125,7 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup)
     return kOutOfMemory;
   }
 
+  const ProcessGate::Closure noBlockRuns(mProcessGate);
   const double previousRate = GetSampleRate();
   const int previousBlockSize = GetBlockSize();
   try
@@ -143,6 +159,7 @@ tresult IPlugVST3::setProcessing(TBool state)
     return kResultOk;
   try
   {
+    const ProcessGate::Closure noBlockRuns(mProcessGate);
     ReconfigureProcessing();
     return kResultOk;
   }
@@ -183,6 +200,12 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges& changes)
   }
 }
 
+tresult IPlugVST3::setActive(TBool state)
+{
+  UpdateLatencyForHost();
+  return SingleComponentEffect::setActive(state);
+}
+
 tresult IPlugVST3::process(ProcessData& data)
 {
   try
@@ -194,6 +217,13 @@ tresult IPlugVST3::process(ProcessData& data)
       return kResultOk;
     if (!IsSampleSize(data.symbolicSampleSize))
       return kInvalidArgument;
+
+    const ProcessGate::Pass pass(mProcessGate);
+    if (!pass)
+    {
+      SilenceOutputs(data);
+      return kResultOk;
+    }
 
     const int inputCount = CountConnectedChannels(ERoute::kInput);
     const int outputCount = CountConnectedChannels(ERoute::kOutput);

@@ -44,6 +44,7 @@ tresult IPlugVST3::saveComponentState(IBStream* state)
     return kInvalidArgument;
   try
   {
+    UpdateLatencyForHost();
     IByteChunk chunk;
     if (!WriteStateChunk(chunk))
       return kResultFalse;
@@ -72,6 +73,7 @@ tresult IPlugVST3::loadComponentState(IBStream* state)
     CollectState(*state, GetHost() == kHostWaveLab, chunk);
 
     const int position = ReadStateChunk(chunk, 0);
+    UpdateLatencyForHost();
     // A damaged JSON state was refused whole: nothing changed, so there is nothing to show.
     if (position == kStateRefused)
       return kResultFalse;

@@ -79,19 +79,23 @@ TEST_F(HostSupportInstanceTest, HostBypassPassesTheSignalAndTheStateCarriesIt)
   EXPECT_EQ(restored.GetState(), state);
 }
 
-TEST_F(HostSupportInstanceTest, ProcessingReportsLatencyThroughARestartRequestOnTheUserInterfaceLoop)
+TEST_F(HostSupportInstanceTest, LatencyChangesReachTheHostAsRestartRequestsNeverFromInsideProcess)
 {
   Vst3Instance instance(module, "Test Host");
   instance.StartProcessing(44100.0, 64, 1);
-  ASSERT_TRUE(instance.SetParameter(instance.FindParameter("Oversampling"), instance.NormalizedFromPlain(9, 2.0)));
+  EXPECT_EQ(instance.LatencySamples(), 5);
+  const int requests = instance.LatencyRestartRequests();
+  // An edit on the host's thread is announced there at once.
+  ASSERT_TRUE(instance.SetParameter(instance.FindParameter("Oversampling"), instance.NormalizedFromPlain(9, 0.0)));
+  EXPECT_EQ(instance.LatencyRestartRequests(), requests + 1);
   const double last = ProcessConstant(instance, 0.1, 4);
   EXPECT_TRUE(std::isfinite(last));
-  // Never from inside the process call: the request waits for the user-interface loop.
-  EXPECT_EQ(instance.LatencyRestartRequests(), 0);
-  EXPECT_TRUE(talvik::testing::RunMainLoopUntil([&] { return instance.LatencyRestartRequests() > 0; }));
+  // The block that takes the change has nothing more to announce, from inside the
+  // process call or from the user-interface loop.
+  EXPECT_EQ(instance.LatencyRestartRequests(), requests + 1);
   talvik::testing::RunMainLoopFor(std::chrono::milliseconds(100));
-  EXPECT_EQ(instance.LatencyRestartRequests(), 1);
-  EXPECT_EQ(instance.LatencySamples(), 5);
+  EXPECT_EQ(instance.LatencyRestartRequests(), requests + 1);
+  EXPECT_EQ(instance.LatencySamples(), 0);
   EXPECT_FALSE(instance.Process(nullptr, nullptr, 65));  // longer than the largest block
 }
 

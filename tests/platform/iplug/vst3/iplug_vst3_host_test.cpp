@@ -322,14 +322,14 @@ TEST_F(WrapperHostTest, ValuesAndTheirTextsConvertBothWays)
   EXPECT_EQ(controller.getParamStringByValue(77, 0.5, text), kInvalidArgument);
 }
 
-TEST_F(WrapperHostTest, AChangedLatencyReachesTheHostOnTheUserInterfaceTick)
+TEST_F(WrapperHostTest, AChangedLatencyReachesTheHostOnTheUserInterfaceTickOrItsNextCall)
 {
-  // Reported from a block on the audio thread; the host hears of it only on the tick.
+  // Reported from a block on the audio thread; the host hears of it on the tick.
   std::thread([&] { plugin.ReportLatency(5); }).join();
-  EXPECT_EQ(hosted.processor()->getLatencySamples(), 5u);
   EXPECT_TRUE(hosted.handler.restartFlags.empty());
   plugin.OnTimerTick();
   EXPECT_EQ(hosted.handler.restartFlags, (std::vector<int32>{kLatencyChanged}));
+  EXPECT_EQ(hosted.processor()->getLatencySamples(), 5u);
 
   // The same value again, or two changes between ticks, ask once at most.
   plugin.ReportLatency(5);
@@ -342,11 +342,30 @@ TEST_F(WrapperHostTest, AChangedLatencyReachesTheHostOnTheUserInterfaceTick)
   EXPECT_EQ(hosted.handler.restartFlags.size(), 2u);
   EXPECT_EQ(hosted.processor()->getLatencySamples(), 11u);
 
+  // Without a tick, the host's next call on its user-interface thread passes it on.
+  plugin.ReportLatency(3);
+  MemoryStream saved;
+  EXPECT_EQ(hosted.component()->getState(&saved), kResultOk);
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 3u);
+  plugin.ReportLatency(4);
+  EXPECT_EQ(hosted.component()->setActive(true), kResultOk);
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 4u);
+
+  // A host that asked has the latency: there is nothing to tell it.
+  plugin.ReportLatency(6);
+  EXPECT_EQ(hosted.processor()->getLatencySamples(), 6u);
+  plugin.OnTimerTick();
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 4u);
+
+  // Without a handler nothing is told; the next handler hears of what changed meanwhile.
   hosted.controller()->setComponentHandler(nullptr);
   plugin.ReportLatency(0);
   plugin.OnTimerTick();
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 4u);
+  hosted.controller()->setComponentHandler(&hosted.handler);
+  plugin.OnTimerTick();
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 5u);
   EXPECT_EQ(hosted.processor()->getLatencySamples(), 0u);
-  EXPECT_EQ(hosted.handler.restartFlags.size(), 2u);
 }
 
 TEST_F(WrapperHostTest, TheTailIsReportedWhenTheHostAsks)

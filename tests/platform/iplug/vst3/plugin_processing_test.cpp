@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "platform/iplug/oversampler/block_oversampler.h"
 #include "platform/iplug/processing_limits.h"
+#include "platform/vst3_sdk/parameter_changes.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
 #include "tests/support/allocation_seam.h"
@@ -139,6 +142,68 @@ TEST(PluginProcessingTest, TheLoudestFloatsLeaveAsFiniteFloats)
           nonFinite += std::isfinite(sample) ? 0 : 1;
     }
     EXPECT_EQ(nonFinite, 0) << "oversampling choice " << oversampling;
+  }
+}
+
+// Host automation for one block: each parameter's value at the block's first frame.
+class Automation
+{
+public:
+  explicit Automation(std::initializer_list<std::pair<ParamID, ParamValue>> points) : mChanges(16, 4)
+  {
+    for (const auto& [id, value] : points)
+    {
+      int32 index = 0;
+      mChanges.addParameterData(id, index)->addPoint(0, value, index);
+    }
+  }
+  IParameterChanges* Changes() { return &mChanges; }
+
+private:
+  ParameterChanges mChanges;
+};
+
+TEST(PluginProcessingTest, BlocksAllocateNothingAlsoWhenTheyTakeAnOversamplingChange)
+{
+  // Normalized "Oversampling" values: 8x, None, 16x, Auto, 2x, 4x.
+  const ParamValue choices[] = {0.6, 0.0, 0.8, 1.0, 0.2, 0.4};
+  for (const int32 sampleSize : {kSample64, kSample32})
+  {
+    SCOPED_TRACE(sampleSize == kSample64 ? "64-bit" : "32-bit");
+    SettledPlugin target(kOversampling8x);
+    ASSERT_EQ(target.SetUp(sampleSize, 128), kResultOk);
+    ASSERT_EQ(target.component()->setActive(true), kResultOk);
+    ASSERT_EQ(target.processor()->setProcessing(true), kResultOk);
+
+    // Everything the blocks get is made beforehand: what they allocate is the plug-in's.
+    std::vector<Automation> automation;
+    for (const ParamValue choice : choices)
+      automation.push_back(Automation{{kParamOversampling, choice}, {kParamDist, choice}});
+    automation.push_back(Automation{{iplug::IPlugVST3::kBypassParamId, 1.0}});
+    automation.push_back(Automation{{iplug::IPlugVST3::kBypassParamId, 0.0}, {kParamOversampling, 0.6}});
+    talvik::testing::ProcessBlock doubles(128, 2);
+    talvik::testing::FloatProcessBlock floats(128, 2);
+    FillSine(doubles, 0);
+    FillSine(floats, 0);
+    ProcessData& data = sampleSize == kSample64 ? doubles.data : floats.data;
+
+    const size_t before = talvik::testing::AllocationsOnThisThread();
+    // The first block takes the set-up's choice; then a change with every block, at a
+    // full and a one-frame block size, then a plain block.
+    for (const int32 frames : {128, 1})
+    {
+      for (Automation& changes : automation)
+      {
+        data.numSamples = frames;
+        data.inputParameterChanges = changes.Changes();
+        ASSERT_EQ(target.processor()->process(data), kResultOk);
+      }
+    }
+    data.inputParameterChanges = nullptr;
+    ASSERT_EQ(target.processor()->process(data), kResultOk);
+    EXPECT_EQ(talvik::testing::AllocationsOnThisThread() - before, 0u);
+    EXPECT_FALSE(target.plugin->OversamplingChangePending());
+    EXPECT_EQ(target.plugin->OversamplingMultiplier(), 8);
   }
 }
 

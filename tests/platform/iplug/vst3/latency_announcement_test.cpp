@@ -1,0 +1,216 @@
+// The latency a host takes from the plug-in, with no GLib loop, no view and no timer: a
+// change made on the host's user-interface thread is announced there at once, one that
+// comes with the audio at the host's next call; never from the audio thread.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/iplug/vst3/page_bridge_access.h"
+#include "tests/platform/iplug/vst3/hosted_talvik.h"
+#include "tests/platform/iplug/vst3/process_block.h"
+#include "tests/support/base64_text.h"
+
+namespace
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using talvik::testing::HostedTalvik;
+using Restarts = std::vector<int32>;
+
+constexpr ParamValue kNormalizedNone = 0.0;
+constexpr ParamValue kNormalized2x = 0.2;
+constexpr ParamValue kNormalized4x = 0.4;
+
+std::vector<uint8> StateWithOversampling(int choice)
+{
+  HostedTalvik source;
+  source.plugin->GetParam(kParamOversampling)->Set(choice);
+  return source.SaveState();
+}
+
+void Restore(HostedTalvik& hosted, const std::vector<uint8>& state)
+{
+  MemoryStream stream(state);
+  ASSERT_EQ(hosted.component()->setState(&stream), kResultOk);
+}
+
+void SetUpProcessing(HostedTalvik& hosted, double rate = 48000.0)
+{
+  ProcessSetup setup{kRealtime, kSample64, 256, rate};
+  ASSERT_EQ(hosted.processor()->setupProcessing(setup), kResultOk);
+}
+
+void Activate(HostedTalvik& hosted)
+{
+  ASSERT_EQ(hosted.component()->setActive(true), kResultOk);
+  ASSERT_EQ(hosted.processor()->setProcessing(true), kResultOk);
+}
+
+void ProcessOneBlock(HostedTalvik& hosted, IParameterChanges* changes = nullptr)
+{
+  talvik::testing::ProcessBlock block(256, 2);
+  block.data.inputParameterChanges = changes;
+  ASSERT_EQ(hosted.processor()->process(block.data), kResultOk);
+}
+
+void PostToPage(HostedTalvik& hosted, const std::string& message)
+{
+  iplug::IPageBridgeAccess* bridge = QueryInterface<iplug::IPageBridgeAccess>(hosted.component());
+  ASSERT_NE(bridge, nullptr);
+  bridge->pageMessage(message.data(), static_cast<uint32>(message.size()));
+  bridge->release();
+}
+
+TEST(LatencyAnnouncementTest, AChoiceChangedOnTheUserInterfaceThreadIsAnnouncedThereAtOnce)
+{
+  using Way = std::function<void(HostedTalvik&)>;
+  const auto edit = [](ParamValue normalized) {
+    return Way([normalized](HostedTalvik& hosted) {
+      ASSERT_EQ(hosted.controller()->setParamNormalized(kParamOversampling, normalized), kResultOk);
+    });
+  };
+  const auto restore = [](int choice) {
+    return Way([state = StateWithOversampling(choice)](HostedTalvik& hosted) { Restore(hosted, state); });
+  };
+  const auto fromPage = [](ParamValue normalized) {
+    return Way([normalized](HostedTalvik& hosted) {
+      PostToPage(hosted, R"({"msg":"SPVFUI","paramIdx":9,"value":)" + std::to_string(normalized) + "}");
+    });
+  };
+  const Way factoryPreset = [](HostedTalvik& hosted) {
+    PostToPage(hosted, R"({"msg":"SAMFUI","msgTag":100,"ctrlTag":-1,"data":")" +
+                         talvik::testing::Base64Of("Empty") + "\"}");
+  };
+  const struct
+  {
+    const char* what;
+    ParamValue before;  // normalized "Oversampling" the plug-in processed with
+    Way change;
+    uint32 latency;
+    bool announced;
+  } cases[] = {
+    {"None to 2x by a controller edit", kNormalizedNone, edit(kNormalized2x), 5, true},
+    {"2x to None by a restored state", kNormalized2x, restore(kOversamplingNone), 0, true},
+    {"None to 2x on the page", kNormalizedNone, fromPage(kNormalized2x), 5, true},
+    {"None to Auto at 48 kHz by the factory preset", kNormalizedNone, factoryPreset, 5, true},
+    {"2x to 4x: the same latency", kNormalized2x, edit(kNormalized4x), 5, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    HostedTalvik hosted;
+    SetUpProcessing(hosted);
+    Activate(hosted);
+    ASSERT_EQ(hosted.controller()->setParamNormalized(kParamOversampling, c.before), kResultOk);
+    ProcessOneBlock(hosted);
+    const uint32 latencyBefore = c.before == kNormalizedNone ? 0 : 5;
+    ASSERT_EQ(hosted.processor()->getLatencySamples(), latencyBefore);
+    hosted.handler.restartFlags.clear();
+
+    c.change(hosted);
+    EXPECT_EQ(hosted.handler.restartFlags, c.announced ? Restarts{kLatencyChanged} : Restarts{});
+    EXPECT_EQ(hosted.processor()->getLatencySamples(), c.latency);
+
+    // The block that takes the change processes with that latency: nothing more to say.
+    ProcessOneBlock(hosted);
+    hosted.SaveState();
+    EXPECT_EQ(hosted.handler.restartFlags.size(), c.announced ? 1u : 0u);
+    EXPECT_EQ(hosted.processor()->getLatencySamples(), c.latency);
+  }
+}
+
+TEST(LatencyAnnouncementTest, AfterARestoreAndActivationTheLatencyIsTheRestoredChoicesBeforeAnyBlock)
+{
+  enum Order
+  {
+    kRestoreFirst,
+    kRestoreBetweenSetUpAndActivation,
+    kRestoreWhenActive,
+  };
+  const struct
+  {
+    const char* what;
+    Order order;
+    int restored;
+    double rate;
+    uint32 latency;
+  } cases[] = {
+    {"None before the set-up", kRestoreFirst, kOversamplingNone, 48000.0, 0},
+    {"None between set-up and activation", kRestoreBetweenSetUpAndActivation, kOversamplingNone, 48000.0, 0},
+    {"None when active", kRestoreWhenActive, kOversamplingNone, 48000.0, 0},
+    {"16x when active", kRestoreWhenActive, kOversampling16x, 48000.0, 5},
+    {"Auto at 384 kHz when active", kRestoreWhenActive, kOversamplingAuto, 384000.0, 0},
+    {"Auto at 96 kHz between set-up and activation", kRestoreBetweenSetUpAndActivation, kOversamplingAuto, 96000.0,
+     5},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    HostedTalvik hosted;
+    // The plug-in starts at the other latency.
+    ASSERT_EQ(hosted.controller()->setParamNormalized(kParamOversampling, c.latency == 0 ? kNormalized2x : kNormalizedNone),
+              kResultOk);
+    const std::vector<uint8> state = StateWithOversampling(c.restored);
+    if (c.order == kRestoreFirst)
+      Restore(hosted, state);
+    SetUpProcessing(hosted, c.rate);
+    if (c.order == kRestoreBetweenSetUpAndActivation)
+      Restore(hosted, state);
+    Activate(hosted);
+    if (c.order == kRestoreWhenActive)
+      Restore(hosted, state);
+    EXPECT_EQ(hosted.processor()->getLatencySamples(), c.latency);
+
+    ProcessOneBlock(hosted);
+    EXPECT_EQ(hosted.processor()->getLatencySamples(), c.latency) << "the block agrees";
+  }
+}
+
+TEST(LatencyAnnouncementTest, AChangeWithTheAudioIsAnnouncedAtTheHostsNextCallNeverFromTheAudioThread)
+{
+  const struct
+  {
+    const char* what;
+    std::function<void(HostedTalvik&)> call;
+    bool announced;
+  } calls[] = {
+    {"get state", [](HostedTalvik& hosted) { hosted.SaveState(); }, true},
+    {"deactivation", [](HostedTalvik& hosted) { hosted.component()->setActive(false); }, true},
+    {"an edit of another parameter",
+     [](HostedTalvik& hosted) { hosted.controller()->setParamNormalized(kParamDist, 0.5); }, true},
+    {"the timer's tick", [](HostedTalvik& hosted) { hosted.plugin->OnTimerTick(); }, true},
+    // The host that asks has the new latency; nothing is announced from inside its question.
+    {"the host asking first",
+     [](HostedTalvik& hosted) { EXPECT_EQ(hosted.processor()->getLatencySamples(), 0u); }, false},
+  };
+  for (const auto& c : calls)
+  {
+    SCOPED_TRACE(c.what);
+    HostedTalvik hosted;
+    SetUpProcessing(hosted);
+    Activate(hosted);
+    ProcessOneBlock(hosted);
+    ASSERT_EQ(hosted.processor()->getLatencySamples(), 5u);
+    hosted.handler.restartFlags.clear();
+
+    // Automation to None, on an audio thread of its own.
+    ParameterChanges automation(1, 1);
+    int32 index = 0;
+    automation.addParameterData(kParamOversampling, index)->addPoint(0, kNormalizedNone, index);
+    std::thread([&] { ProcessOneBlock(hosted, &automation); }).join();
+    EXPECT_TRUE(hosted.handler.restartFlags.empty());
+    EXPECT_EQ(hosted.plugin->GetLatency(), 0);
+
+    c.call(hosted);
+    EXPECT_EQ(hosted.handler.restartFlags, c.announced ? Restarts{kLatencyChanged} : Restarts{});
+    EXPECT_EQ(hosted.processor()->getLatencySamples(), 0u);
+    hosted.SaveState();
+    EXPECT_EQ(hosted.handler.restartFlags.size(), c.announced ? 1u : 0u) << "announced once";
+  }
+}
+
+} // namespace
