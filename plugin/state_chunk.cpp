@@ -54,24 +54,12 @@ StateText FindStateText(const iplug::IByteChunk& chunk, int startPos)
   return found;
 }
 
-// True when the bytes at startPos say "JSON state follows": a length of at least 2 and a
-// "{" behind it. Such a state is applied whole or not at all; anything else that fails to
-// read as a document is left to the binary parameter state.
-bool AnnouncesDocument(const iplug::IByteChunk& chunk, int startPos)
-{
-  int32_t length = 0;
-  uint8_t first = 0;
-  return chunk.Get(&length, startPos) != iplug::IByteChunk::kFailedRead && length >= 2 &&
-         chunk.Get(&first, startPos + 4) != iplug::IByteChunk::kFailedRead && first == '{';
-}
-
 // The values a state text sets, in document order, before anything is applied.
 struct DocumentReading
 {
   // Whether the whole text is a state document.
   bool isDocument = false;
-  // (parameter index, value) for every element that names a parameter; when the text is
-  // not a document, those before the fault.
+  // (parameter index, value) for every element that names a parameter.
   std::vector<std::pair<int, double>> values;
 };
 
@@ -142,16 +130,13 @@ int TalvikQuorvel::ReadStateChunk(const iplug::IByteChunk& chunk, int startPos)
 {
   const StateText state = FindStateText(chunk, startPos);
   const DocumentReading reading = ReadStateDocument(state.text, *this);
-  // A JSON state cut short or damaged would read as eleven arbitrary doubles below.
-  if (!reading.isDocument && AnnouncesDocument(chunk, startPos))
-    return kStateRefused;
-
-  for (const auto& [paramIdx, value] : reading.values)
-    GetParam(paramIdx)->Set(value);
-  // Values stored before a fault stay; the binary reader then runs the hooks itself.
+  // Bytes that are no state document are taken only as a whole binary parameter state;
+  // anything else, a damaged document included, is refused before a value changes.
   if (!reading.isDocument)
     return ReadParameterValues(chunk, startPos);
 
+  for (const auto& [paramIdx, value] : reading.values)
+    GetParam(paramIdx)->Set(value);
   NotifyAllParametersChanged(iplug::EParamSource::kPresetRecall);
   return state.end;
 }
@@ -165,11 +150,13 @@ std::vector<std::optional<double>> TalvikQuorvel::ReadStoredParameterValues(cons
   {
     for (const auto& [paramIdx, value] : reading.values)
       values[static_cast<size_t>(paramIdx)] = value;
-    return values;
   }
-  // A refused state holds nothing to compare.
-  if (AnnouncesDocument(chunk, 0))
-    return values;
-  return TalvikQuorvelBase::ReadStoredParameterValues(chunk);
+  else if (const auto binaryValues = FindParameterValues(chunk, 0))
+  {
+    for (size_t i = 0; i < binaryValues->size(); ++i)
+      values[i] = (*binaryValues)[i];
+  }
+  // A state that would be refused holds nothing to compare.
+  return values;
 }
 #endif

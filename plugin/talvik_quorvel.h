@@ -48,9 +48,9 @@ public:
   // Audio thread; allocates nothing, takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
 
-  // State as JSON behind a 32-bit length; the thread of the host's state call. A state
-  // that announces JSON but is cut short or damaged is refused whole (kStateRefused);
-  // other bytes that are no JSON state go to the binary parameter reader.
+  // State as JSON behind a 32-bit length; the thread of the host's state call. Bytes
+  // that are no JSON state are taken only as a whole binary parameter state of values in
+  // range; anything else is refused whole (kStateRefused) and changes nothing.
   bool WriteStateChunk(iplug::IByteChunk& chunk) const override;
   int ReadStateChunk(const iplug::IByteChunk& chunk, int startPos) override;
 

@@ -69,23 +69,33 @@ bool IPlugBase::WriteParameterValues(IByteChunk& chunk) const
   return !chunk.Empty();
 }
 
+std::optional<std::vector<double>> IPlugBase::FindParameterValues(const IByteChunk& chunk, int startPos) const
+{
+  // Only the exact layout: anything shorter or longer is some other, or damaged, state.
+  if (startPos < 0 || chunk.Size() - startPos != BinaryStateSize())
+    return std::nullopt;
+  std::vector<double> values(static_cast<size_t>(NParams()));
+  for (int i = 0; i < NParams(); ++i)
+  {
+    double& value = values[static_cast<size_t>(i)];
+    chunk.Get(&value, startPos + 8 * i);
+    const IParam& param = *GetParam(i);
+    // Also false for a value that is not a number.
+    if (!(value >= param.GetMin() && value <= param.GetMax()))
+      return std::nullopt;
+  }
+  return values;
+}
+
 int IPlugBase::ReadParameterValues(const IByteChunk& chunk, int startPos)
 {
-  int position = startPos;
-  if (startPos >= 0)
-  {
-    for (int i = 0; i < NParams(); ++i)
-    {
-      double value = 0.0;
-      const int next = chunk.Get(&value, startPos + 8 * i);
-      GetParam(i)->Set(value);
-      position = next;
-      if (next == IByteChunk::kFailedRead)
-        break;
-    }
-  }
+  const std::optional<std::vector<double>> values = FindParameterValues(chunk, startPos);
+  if (!values)
+    return kStateRefused;
+  for (int i = 0; i < NParams(); ++i)
+    GetParam(i)->Set((*values)[static_cast<size_t>(i)]);
   NotifyAllParametersChanged(EParamSource::kPresetRecall);
-  return position;
+  return startPos + BinaryStateSize();
 }
 
 void IPlugBase::NotifyAllParametersChanged(EParamSource source)

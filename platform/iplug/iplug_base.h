@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,22 @@ public:
 
   // State hooks: the thread of the host's state call. The framework's versions write
   // and read the binary parameter state. ReadStateChunk gives the position behind what
-  // it read, -1 when the bytes ran out after values were applied, or kStateRefused when
-  // it applied nothing and ran no hook; callers report both as a failed restore.
+  // it read, or kStateRefused when it applied nothing and ran no hook; callers report a
+  // refusal as a failed restore and change nothing.
   static constexpr int kStateRefused = -2;
   virtual bool WriteStateChunk(IByteChunk& chunk) const;
   virtual int ReadStateChunk(const IByteChunk& chunk, int startPos);
 
   // The binary parameter state: one little-endian double per parameter, plain values in
-  // index order. The reader never fails; missing bytes end it with -1.
+  // index order, nothing before or behind them.
+  int BinaryStateSize() const { return 8 * NParams(); }
   bool WriteParameterValues(IByteChunk& chunk) const;
+  // The values of a binary parameter state that fills the chunk from startPos to its end,
+  // when each is a number within its parameter's range, as the writer leaves them;
+  // nothing for any other bytes. Applies nothing.
+  std::optional<std::vector<double>> FindParameterValues(const IByteChunk& chunk, int startPos) const;
+  // Applies the values FindParameterValues finds, runs the hooks for every parameter and
+  // gives the position behind them; kStateRefused, with nothing applied, when it finds none.
   int ReadParameterValues(const IByteChunk& chunk, int startPos);
 
   // Sets every parameter to its default and does nothing else: no hook, nothing to the host

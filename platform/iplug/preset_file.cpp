@@ -67,7 +67,8 @@ bool IPlugBase::LoadPresetFile(const char* path)
 
   if (content.stateOffset >= 0)
   {
-    // A damaged JSON state has changed nothing; other bytes are read by the fallback.
+    // The state block is the file's last part: a state without a length of its own
+    // ends where the file ends. A refused state has changed nothing.
     if (ReadStateChunk(file, content.stateOffset) == kStateRefused)
       return false;
   }

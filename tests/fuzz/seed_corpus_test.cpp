@@ -59,8 +59,8 @@ TEST(SeedCorpusTest, StateSeedsAreReadToTheirEnd)
     SCOPED_TRACE(seed.filename().string());
     const std::vector<uint8_t> bytes = ReadSeed(seed);
     ASSERT_GE(bytes.size(), 5u);
-    const iplug::IByteChunk chunk = ChunkOf(bytes, 1, bytes.size());
-    EXPECT_EQ(plugin->ReadStateChunk(chunk, 0), chunk.Size() - 4);
+    const iplug::IByteChunk state = ChunkOf(bytes, 1, bytes.size() - 4);
+    EXPECT_EQ(plugin->ReadStateChunk(state, 0), state.Size());
   }
 }
 

@@ -1,7 +1,8 @@
 // Host state is outside bytes: whatever a project file holds, reading it from any start
-// position must neither crash nor read past the chunk. A refused state changes no value;
-// an applied one leaves every value in its range, and writes a state that reads back to
-// the same values.
+// position must neither crash nor read past the chunk. A refused state changes no value
+// and tells neither the hooks nor the page; an applied one is a state document or a
+// binary parameter state that fills the chunk, runs the hooks once each, leaves every
+// value in its range, and writes a state that reads back to the same values.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
+#include "tests/fuzz/observed_plugin.h"
 #include "tests/fuzz/parameter_oracles.h"
 #include "tests/support/temporary_data_home.h"
 
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   using namespace talvik::fuzzing;
   static talvik::testing::TemporaryDataHome dataHome;
-  static std::unique_ptr<TalvikQuorvel> plugin(CreatePluginInstance(iplug::InstanceInfo{}));
+  static auto plugin = std::make_unique<ObservedPlugin>();
   static std::unique_ptr<TalvikQuorvel> mirror(CreatePluginInstance(iplug::InstanceInfo{}));
 
   // The first byte picks the start position, the rest is the chunk.
@@ -40,14 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     chunk.PutBytes(data + 1, static_cast<int>(size - 1));
 
   SetStartValues(*plugin);
+  plugin->ClearRecords();
   const ValueBits before = ValueBitsOf(*plugin);
   const int result = plugin->ReadStateChunk(chunk, startPos);
   Require(result <= chunk.Size(), "the reader ends inside the chunk");
   if (result == iplug::IPlugBase::kStateRefused)
   {
     Require(ValueBitsOf(*plugin) == before, "a refused state changes no parameter");
+    Require(plugin->hookCalls.empty(), "a refused state runs no hook");
+    Require(plugin->page.scripts.empty(), "a refused state sends nothing to the page");
     return 0;
   }
+  int32_t length = 0;
+  const bool document = chunk.Get(&length, startPos) != iplug::IByteChunk::kFailedRead &&
+                        static_cast<int64_t>(startPos) + 4 + length == result;
+  const bool binaryState = startPos >= 0 && result == chunk.Size() && chunk.Size() - startPos == 8 * kParameterCount;
+  Require(document || binaryState, "an applied state is a state document or a whole binary parameter state");
+  Require(plugin->RanTheHooksOnceEach(), "an applied state runs the hooks once for each parameter");
   RequireValuesInRange(*plugin);
 
   iplug::IByteChunk written;

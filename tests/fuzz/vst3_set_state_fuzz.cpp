@@ -1,8 +1,12 @@
 // Arbitrary bytes handed back as the plug-in's VST 3 component state. The first byte
 // picks the host: bit 0 WaveLab (whose failed reads still count), bit 1 a stream whose
 // short reads report failure; the rest is the state. Whatever happens, every value stays
-// in its range, and the state written afterwards restores the same values.
+// in its range, and the state written afterwards restores the same values. A restore
+// that fails changes nothing (no value, nothing shown to the host's controller or the
+// page), unless it applied a state whose bypass word was missing: then the same bytes
+// with a word behind them restore with success to the same values.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
 #include "tests/fuzz/parameter_oracles.h"
+#include "tests/support/recording_web_view.h"
 #include "tests/support/temporary_data_home.h"
 
 namespace
@@ -52,40 +57,58 @@ private:
   MemoryStream mStream;
 };
 
-// One plug-in per kind of host, made once in a temporary data home.
+// One plug-in per kind of host, and one to replay a state on, made once in a temporary
+// data home, each with a page attached.
 class FuzzedPlugins
 {
 public:
   FuzzedPlugins()
   {
-    mPlugins[0] = Make(mOtherHost);
-    mPlugins[1] = Make(mWaveLab);
+    mPlugins[0] = Make(mOtherHost, mPages[0]);
+    mPlugins[1] = Make(mWaveLab, mPages[1]);
+    mPlugins[2] = Make(mOtherHost, mPages[2]);
   }
   ~FuzzedPlugins()
   {
     for (TalvikQuorvel* plugin : mPlugins)
     {
+      plugin->AttachWebView(nullptr);
       static_cast<Vst::IComponent*>(plugin)->terminate();
       plugin->release();
     }
   }
 
   Vst::IComponent* Component(bool waveLab) const { return mPlugins[waveLab ? 1 : 0]; }
-  const TalvikQuorvel& Plugin(bool waveLab) const { return *mPlugins[waveLab ? 1 : 0]; }
+  TalvikQuorvel& Plugin(bool waveLab) const { return *mPlugins[waveLab ? 1 : 0]; }
+  talvik::testing::RecordingWebView& Page(bool waveLab) { return mPages[waveLab ? 1 : 0]; }
+  TalvikQuorvel& Replay() const { return *mPlugins[2]; }
 
 private:
-  static TalvikQuorvel* Make(Vst::HostApplication& host)
+  static TalvikQuorvel* Make(Vst::HostApplication& host, talvik::testing::RecordingWebView& page)
   {
     TalvikQuorvel* plugin = CreatePluginInstance(iplug::InstanceInfo{});
     static_cast<Vst::IComponent*>(plugin)->initialize(&host);
+    plugin->AttachWebView(&page);
     return plugin;
   }
 
   talvik::testing::TemporaryDataHome mDataHome;
   Vst::HostApplication mOtherHost{"Fuzz Host"};
   Vst::HostApplication mWaveLab{"WaveLab Pro 12"};
-  TalvikQuorvel* mPlugins[2] = {};
+  talvik::testing::RecordingWebView mPages[3];
+  TalvikQuorvel* mPlugins[3] = {};
 };
+
+// What the host's controller shows: every parameter, then the host's bypass.
+std::vector<Vst::ParamValue> ControllerValues(TalvikQuorvel& plugin)
+{
+  Vst::IEditController* controller = &plugin;
+  std::vector<Vst::ParamValue> values;
+  for (int i = 0; i < kParameterCount; ++i)
+    values.push_back(controller->getParamNormalized(static_cast<Vst::ParamID>(i)));
+  values.push_back(controller->getParamNormalized(iplug::IPlugVST3::kBypassParamId));
+  return values;
+}
 
 } // namespace
 
@@ -99,19 +122,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const bool waveLab = (host & 1) != 0;
   Vst::IComponent* component = plugins.Component(waveLab);
 
+  TalvikQuorvel& plugin = plugins.Plugin(waveLab);
+  plugins.Page(waveLab).scripts.clear();
+  const ValueBits before = ValueBitsOf(plugin);
+  const std::vector<Vst::ParamValue> controllerBefore = ControllerValues(plugin);
+
+  tresult result = kResultOk;
   if (host & 2)
   {
     ShortReadFailingStream stream(data + 1, size - 1);
-    component->setState(&stream);
+    result = component->setState(&stream);
   }
   else
   {
     MemoryStream stream(std::vector<uint8>(data + 1, data + size));
-    component->setState(&stream);
+    result = component->setState(&stream);
   }
-  // Applied in part or whole, or refused: every value stays usable.
-  const TalvikQuorvel& plugin = plugins.Plugin(waveLab);
+  // Applied, or refused: every value stays usable.
   RequireValuesInRange(plugin);
+
+  const bool unchanged = ValueBitsOf(plugin) == before && ControllerValues(plugin) == controllerBefore &&
+                         plugins.Page(waveLab).scripts.empty();
+  if (result != kResultOk && !unchanged)
+  {
+    TalvikQuorvel& replay = plugins.Replay();
+    for (int i = 0; i < kParameterCount; ++i)
+      replay.GetParam(i)->Set(std::bit_cast<double>(before[static_cast<size_t>(i)]));
+    std::vector<uint8> withWord(data + 1, data + size);
+    withWord.insert(withWord.end(), 4, 0);
+    MemoryStream stream(withWord);
+    Require(static_cast<Vst::IComponent&>(replay).setState(&stream) == kResultOk,
+            "a failed restore changes nothing, unless only its bypass word was missing");
+    Require(ValueBitsOf(replay) == ValueBitsOf(plugin), "a state missing its bypass word applies its values");
+  }
 
   // Whatever was applied must write a state again, which restores the same values.
   MemoryStream saved;

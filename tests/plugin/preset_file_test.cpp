@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -107,6 +108,18 @@ const Bytes kStateMarker = Concatenated({TextBytes("tffp"), LittleEndian32(0x000
 Bytes StateChunkBytes(const std::string& text)
 {
   return Concatenated({LittleEndian32(static_cast<uint32_t>(text.size())), TextBytes(text)});
+}
+
+// The binary parameter state: one little-endian double per value.
+Bytes BinaryValues(const ParameterValues& values)
+{
+  Bytes bytes;
+  for (double value : values)
+  {
+    const auto bits = std::bit_cast<std::array<uint8_t, 8>>(value);
+    bytes.insert(bytes.end(), bits.begin(), bits.end());
+  }
+  return bytes;
 }
 
 Bytes WrittenState(const TalvikQuorvel& plugin)
@@ -304,22 +317,78 @@ const std::vector<RefusalCase>& RefusalCases()
     {"other format version", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 12, BigEndian32(2)); }},
     {"other plug-in ID", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 16, TextBytes("zTmh")); }},
     {"other kind", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 8, TextBytes("FBCh")); }},
-    {"opaque state of 59 bytes", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, 59); }},
-    {"marked state of 67 bytes", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, 67); }},
     {"value list of 99 bytes", [](Bytes) -> std::optional<Bytes> { return Truncated(ValueListFile(Halves()), 99); }},
     {"value list of 56 bytes", [](Bytes) -> std::optional<Bytes> { return ValueListFile({}); }},
-    // A JSON state that is cut short or damaged would read as eleven doubles.
+    // Damaged states, which would otherwise read as eleven doubles.
     {"cut by one byte", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, good.size() - 1); }},
     {"cut in half", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, good.size() / 2); }},
+    {"cut 88 bytes behind the state's start", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, 68 + 88); }},
     {"state text that does not parse",
      [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 73, TextBytes("!")); }},
+    {"the opening brace flipped", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 72, TextBytes("}")); }},
+    {"length 0", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 68, LittleEndian32(0)); }},
+    {"length 1", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 68, LittleEndian32(1)); }},
+    {"length -1", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 68, LittleEndian32(0xFFFFFFFF)); }},
+    {"the marker flipped", [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 60, TextBytes("tffP")); }},
+    {"a state of spaces",
+     [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 68, Bytes(good.size() - 68, ' ')); }},
+    {"a state of 4 KiB of random bytes",
+     [](Bytes) -> std::optional<Bytes> {
+       std::mt19937 generator(19);
+       Bytes state(4096);
+       for (uint8_t& byte : state)
+         byte = static_cast<uint8_t>(generator());
+       return OpaqueStateFile(Concatenated({kStateMarker, state}), TextBytes("Noise"));
+     }},
     {"value of the wrong type",
      [](Bytes) -> std::optional<Bytes> {
        return OpaqueStateFile(Concatenated({kStateMarker, StateChunkBytes(R"({"params":[{"name":"Tone","value":0.25},)"
                                                                           R"({"name":"Bypass","value":true}]})")}),
                               TextBytes("Typed"));
      }},
+    {"a text that is no object",
+     [](Bytes) -> std::optional<Bytes> {
+       return OpaqueStateFile(Concatenated({kStateMarker, StateChunkBytes("[bad]")}), TextBytes("Damaged"));
+     }},
+    {"a length beyond the file without a brace",
+     [](Bytes) -> std::optional<Bytes> {
+       return OpaqueStateFile(Concatenated({kStateMarker, LittleEndian32(1000), TextBytes("[]")}), TextBytes("Damaged"));
+     }},
+    {"the marker alone", [](Bytes) -> std::optional<Bytes> { return OpaqueStateFile(kStateMarker, TextBytes("Damaged")); }},
+    {"nothing behind the block size", [](Bytes) -> std::optional<Bytes> { return OpaqueStateFile({}, TextBytes("Damaged")); }},
+    {"a binary state with a byte behind it",
+     [](Bytes) -> std::optional<Bytes> {
+       return OpaqueStateFile(Concatenated({kStateMarker, BinaryValues(kAlteredValues), Bytes{0}}), TextBytes("Binary"));
+     }},
+    {"a binary state one byte short",
+     [](Bytes) -> std::optional<Bytes> {
+       return OpaqueStateFile(Concatenated({kStateMarker, Truncated(BinaryValues(kAlteredValues), 87)}),
+                              TextBytes("Binary"));
+     }},
+    {"a binary state with a value out of range",
+     [](Bytes) -> std::optional<Bytes> {
+       ParameterValues values = kAlteredValues;
+       values[kParamDryWet] = 100.5;
+       return OpaqueStateFile(Concatenated({kStateMarker, BinaryValues(values)}), TextBytes("Binary"));
+     }},
   };
+  return cases;
+}
+
+// The good file cut to every size from 59 bytes to 72: too short for a state, or holding
+// part of one.
+std::vector<RefusalCase> CutHeaderCases()
+{
+  std::vector<RefusalCase> cases;
+  static const std::vector<std::string> descriptions = [] {
+    std::vector<std::string> texts;
+    for (size_t size = 59; size <= 72; ++size)
+      texts.push_back("cut to " + std::to_string(size) + " bytes");
+    return texts;
+  }();
+  for (size_t size = 59; size <= 72; ++size)
+    cases.push_back({descriptions[size - 59].c_str(),
+                     [size](Bytes good) -> std::optional<Bytes> { return Truncated(good, size); }});
   return cases;
 }
 
@@ -331,7 +400,10 @@ TEST_F(PresetFileLoadTest, RefusedFilesChangeNothing)
   plugin.GetPreset(0)->name = "Mine";
   const Bytes slotState = SlotState(plugin);
 
-  for (const RefusalCase& refusal : RefusalCases())
+  std::vector<RefusalCase> cases = RefusalCases();
+  for (const RefusalCase& cut : CutHeaderCases())
+    cases.push_back(cut);
+  for (const RefusalCase& refusal : cases)
   {
     SCOPED_TRACE(refusal.description);
     std::filesystem::remove(PresetFile("Case"));
@@ -420,43 +492,25 @@ TEST_F(PresetFileLoadTest, StateWithoutTheMarkerIsReadFromOffset60)
   EXPECT_EQ(plugin.calls, RecallSequenceTwice());
 }
 
-TEST_F(PresetFileLoadTest, StateBlockThatIsNoJsonStateIsReadAsBinaryValues)
+TEST_F(PresetFileLoadTest, BinaryStateThatEndsTheFileIsApplied)
 {
+  // "Input" 0.0 first: its low bytes read as a text length of 0.
+  const ParameterValues values = {0, 0.25, 0.75, 1, 0, 0, 2, 1, 1, 3, 40};
   const std::vector<std::pair<const char*, Bytes>> blocks = {
-    {"a text that is no object", Concatenated({kStateMarker, StateChunkBytes("[bad]")})},
-    {"a length beyond the file without a brace", Concatenated({kStateMarker, LittleEndian32(1000), TextBytes("[]")})},
-    {"the marker alone", kStateMarker},
-    {"nothing behind the block size", Bytes{}},
+    {"behind the marker", Concatenated({kStateMarker, BinaryValues(values)})},
+    {"without the marker", BinaryValues(values)},
   };
   for (const auto& [description, block] : blocks)
   {
     SCOPED_TRACE(description);
-    plugin.GetPreset(0)->name = "Mine";
-    plugin.calls.clear();
-    WriteFileBytes(PresetFile("Damaged"), OpaqueStateFile(block, TextBytes("Damaged")));
+    RecordingPlugin reader;
+    WriteFileBytes(PresetFile("Binary"), OpaqueStateFile(block, TextBytes("Binary")));
 
-    ASSERT_TRUE(plugin.LoadUserPreset("Damaged"));
-    EXPECT_EQ(plugin.GetPreset(0)->name, "Damaged");
-    EXPECT_EQ(SlotState(plugin), WrittenState(plugin));
-    EXPECT_EQ(plugin.calls, RecallSequenceTwice());
+    ASSERT_TRUE(reader.LoadUserPreset("Binary"));
+    EXPECT_EQ(ValuesOf(reader), values);
+    EXPECT_EQ(reader.calls, RecallSequenceTwice());
+    EXPECT_EQ(reader.GetPreset(0)->name, "Binary");
   }
-}
-
-TEST_F(PresetFileLoadTest, EightyEightByteBinaryStateIsApplied)
-{
-  // "Input" 0.0 first: its low bytes read as a text length of 0.
-  const ParameterValues values = {0, 0.25, 0.75, 1, 0, 0, 2, 1, 1, 3, 40};
-  Bytes block = kStateMarker;
-  for (double value : values)
-  {
-    const auto bits = std::bit_cast<std::array<uint8_t, 8>>(value);
-    block.insert(block.end(), bits.begin(), bits.end());
-  }
-  WriteFileBytes(PresetFile("Binary"), OpaqueStateFile(block, TextBytes("Binary")));
-
-  ASSERT_TRUE(plugin.LoadUserPreset("Binary"));
-  EXPECT_EQ(ValuesOf(plugin), values);
-  EXPECT_EQ(plugin.calls, RecallSequenceTwice());
 }
 
 } // namespace

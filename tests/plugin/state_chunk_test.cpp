@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,22 +90,17 @@ struct ReadCase
   const char* description;
   std::function<iplug::IByteChunk()> chunk;
   int startPos;
-  // Expected result; kFallback means "whatever the binary reader gives for this chunk".
+  // Expected result; kRefused for a state that must change nothing.
   int result;
   // Parameters expected to differ from their defaults afterwards.
   std::vector<std::pair<int, double>> changed;
 };
 
-constexpr int kFallback = -1000;
 constexpr int kRefused = iplug::IPlugBase::kStateRefused;
 
-// The binary reader's position for a chunk read from startPos.
-int BinaryReaderResult(const iplug::IByteChunk& chunk, int startPos)
-{
-  if (startPos < 0)
-    return startPos;
-  return chunk.Size() - startPos >= 8 * kParameterCount ? startPos + 8 * kParameterCount : -1;
-}
+// Values away from the defaults, held while a refused state is read: a reader that took
+// any of its bytes shows.
+const std::array<double, kParameterCount> kHeldValues = {-4.5, 0.125, 0.875, 0.25, 0, 0, 1, 1, 1, 2, 60};
 
 std::string Params(const std::string& elements)
 {
@@ -110,6 +110,40 @@ std::string Params(const std::string& elements)
 int TextEnd(const std::string& text, int prefix = 0)
 {
   return prefix + 4 + static_cast<int>(text.size());
+}
+
+// The binary parameter state: `prefix` zero bytes, then one double per value.
+iplug::IByteChunk BinaryState(const std::array<double, kParameterCount>& values, int prefix = 0)
+{
+  iplug::IByteChunk chunk;
+  for (int i = 0; i < prefix; ++i)
+    chunk.Put(uint8_t{0});
+  for (double value : values)
+    chunk.Put(value);
+  return chunk;
+}
+
+// Distinct values inside every range; "Input" 0.0 first reads as a text length of 0.
+const std::array<double, kParameterCount> kBinaryValues = {0, 0.25, 0.75, 1, 0, 0, 2, 1, 1, 3, 40};
+
+std::vector<std::pair<int, double>> Changes(const std::array<double, kParameterCount>& values)
+{
+  std::vector<std::pair<int, double>> changes;
+  for (int i = 0; i < kParameterCount; ++i)
+    changes.emplace_back(i, values[static_cast<size_t>(i)]);
+  return changes;
+}
+
+std::array<double, kParameterCount> With(std::array<double, kParameterCount> values, int paramIdx, double value)
+{
+  values[static_cast<size_t>(paramIdx)] = value;
+  return values;
+}
+
+iplug::IByteChunk WithByte(iplug::IByteChunk chunk, uint8_t byte)
+{
+  chunk.Put(byte);
+  return chunk;
 }
 
 const std::vector<ReadCase>& ReadCases()
@@ -144,9 +178,29 @@ const std::vector<ReadCase>& ReadCases()
      TextEnd(Params(R"({"name":"Dist","value":0.75})")) + 9, {{kParamDist, 0.75}}},
     {"read from an offset", [] { return StateChunkOf(Params(R"({"name":"Level","value":0.1})"), 13); }, 13,
      TextEnd(Params(R"({"name":"Level","value":0.1})"), 13), {{kParamLevel, 0.1}}},
+    {"bytes behind the text", [] { return WithByte(StateChunkOf(Params("")), 0x7B); }, 0, TextEnd(Params("")), {}},
 
-    // A length of at least 2 and a "{" announce a JSON state; one that is cut short or
-    // damaged is refused whole.
+    // The binary parameter state: taken only when it fills the chunk from the start and
+    // every value is a number within its parameter's range.
+    {"binary state", [] { return BinaryState(kBinaryValues); }, 0, 88, Changes(kBinaryValues)},
+    {"binary state at an offset", [] { return BinaryState(kBinaryValues, 6); }, 6, 6 + 88, Changes(kBinaryValues)},
+    {"binary state at the range ends",
+     [] { return BinaryState({-15, 0, 1, 0, 1, 0, 2, 1, 0, 5, 0}); }, 0, 88,
+     Changes({-15, 0, 1, 0, 1, 0, 2, 1, 0, 5, 0})},
+    {"binary state of fractional choices, stepped",
+     [] { return BinaryState(With(With(kBinaryValues, kParamModType, 1.5), kParamBypass, 0.25)); }, 0, 88,
+     Changes(With(With(kBinaryValues, kParamModType, 2), kParamBypass, 0))},
+    {"length of 0 with 84 bytes behind it",
+     [] {
+       iplug::IByteChunk chunk;
+       chunk.Put(int32_t{0});
+       for (int i = 0; i < 21; ++i)
+         chunk.Put(int32_t{0});
+       return chunk;
+     },
+     0, 88, Changes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+
+    // Refused whole: nothing is applied and no hook runs.
     {"boolean value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":true})")); }, 0, kRefused, {}},
     {"null value", [] { return StateChunkOf(Params(R"({"name":"Bypass","value":null})")); }, 0, kRefused, {}},
     {"missing value", [] { return StateChunkOf(Params(R"({"name":"Bypass"})")); }, 0, kRefused, {}},
@@ -154,6 +208,9 @@ const std::vector<ReadCase>& ReadCases()
     {"a good element before a bad one",
      [] { return StateChunkOf(Params(R"({"name":"Tone","value":0.2},{"name":"Bypass","value":"1"})")); }, 0,
      kRefused, {}},
+    {"a good element before a bad one, behind a blank",
+     [] { return StateChunkOf(R"( {"params":[{"name":"Dry / Wet","value":20},{"value":true}]})"); }, 0, kRefused,
+     {}},
     {"element without a name", [] { return StateChunkOf(Params(R"({"value":1})")); }, 0, kRefused, {}},
     {"name that is a number", [] { return StateChunkOf(Params(R"({"name":1,"value":1})")); }, 0, kRefused, {}},
     {"element that is a number", [] { return StateChunkOf(Params("1")); }, 0, kRefused, {}},
@@ -161,6 +218,8 @@ const std::vector<ReadCase>& ReadCases()
     {"element that is an array", [] { return StateChunkOf(Params("[]")); }, 0, kRefused, {}},
     {"params an object with members", [] { return StateChunkOf(R"({"params":{"a":1}})"); }, 0, kRefused, {}},
     {"params a number", [] { return StateChunkOf(R"({"params":5})"); }, 0, kRefused, {}},
+    {"root an array", [] { return StateChunkOf("[]"); }, 0, kRefused, {}},
+    {"root a number", [] { return StateChunkOf("3"); }, 0, kRefused, {}},
     {"a second value", [] { return StateChunkOf("{} {}"); }, 0, kRefused, {}},
     {"a comment", [] { return StateChunkOf("{} // note"); }, 0, kRefused, {}},
     {"ill-formed UTF-8 in a string", [] { return StateChunkOf(Params("{\"name\":\"\xC3\x28\",\"value\":1}")); }, 0,
@@ -172,16 +231,60 @@ const std::vector<ReadCase>& ReadCases()
      kRefused, {}},
     {"largest length", [] { return StateChunkOf("{}", 0, INT32_MAX); }, 0, kRefused, {}},
     {"cut short at an offset", [] { return StateChunkOf(R"({"params":[)", 5, 30); }, 5, kRefused, {}},
-
-    // Bytes that do not announce a JSON state: the binary reader decides.
-    {"root an array", [] { return StateChunkOf("[]"); }, 0, kFallback, {}},
-    {"root a number", [] { return StateChunkOf("3"); }, 0, kFallback, {}},
-    {"blank before a damaged document", [] { return StateChunkOf(" {} {}"); }, 0, kFallback, {}},
-    {"length of one", [] { return StateChunkOf("{}", 0, 1); }, 0, kFallback, {}},
-    {"no brace behind a length beyond the chunk", [] { return StateChunkOf("[1,", 0, 400); }, 0, kFallback, {}},
-    {"nothing behind the length", [] { return StateChunkOf("", 0, 2); }, 0, kFallback, {}},
-    {"negative length", [] { return StateChunkOf("{}", 0, -2); }, 0, kFallback, {}},
-    {"negative start", [] { return StateChunkOf("{}"); }, -4, kFallback, {}},
+    {"no brace behind a length beyond the chunk", [] { return StateChunkOf("[1,", 0, 400); }, 0, kRefused, {}},
+    {"length of one", [] { return StateChunkOf("{}", 0, 1); }, 0, kRefused, {}},
+    {"nothing behind the length", [] { return StateChunkOf("", 0, 2); }, 0, kRefused, {}},
+    {"negative length", [] { return StateChunkOf("{}", 0, -2); }, 0, kRefused, {}},
+    {"negative start", [] { return StateChunkOf("{}"); }, -4, kRefused, {}},
+    {"empty chunk", [] { return iplug::IByteChunk{}; }, 0, kRefused, {}},
+    {"three bytes",
+     [] {
+       iplug::IByteChunk chunk;
+       chunk.PutBytes("{}}", 3);
+       return chunk;
+     },
+     0, kRefused, {}},
+    {"start at the chunk's end", [] { return BinaryState(kBinaryValues); }, 88, kRefused, {}},
+    {"start beyond the chunk's end", [] { return BinaryState(kBinaryValues); }, 200, kRefused, {}},
+    {"binary state of 87 bytes",
+     [] {
+       iplug::IByteChunk whole = BinaryState(kBinaryValues);
+       iplug::IByteChunk chunk;
+       chunk.PutBytes(whole.GetData(), 87);
+       return chunk;
+     },
+     0, kRefused, {}},
+    {"binary state with a byte behind it", [] { return WithByte(BinaryState(kBinaryValues), 0); }, 0, kRefused, {}},
+    {"binary state with a byte behind it, at an offset", [] { return WithByte(BinaryState(kBinaryValues, 6), 0); }, 6,
+     kRefused, {}},
+    {"binary state read one byte in", [] { return BinaryState(kBinaryValues, 1); }, 0, kRefused, {}},
+    {"binary state with its first double cut", [] { return BinaryState(kBinaryValues); }, 8, kRefused, {}},
+    {"negative start before a binary state", [] { return BinaryState(kBinaryValues, 4); }, -4, kRefused, {}},
+    {"length of 0 with 88 bytes behind it",
+     [] {
+       iplug::IByteChunk chunk;
+       chunk.Put(int32_t{0});
+       for (int i = 0; i < 11; ++i)
+         chunk.Put(0.5);
+       return chunk;
+     },
+     0, kRefused, {}},
+    {"a value that is not a number",
+     [] { return BinaryState(With(kBinaryValues, kParamDryWet, std::numeric_limits<double>::quiet_NaN())); }, 0,
+     kRefused, {}},
+    {"an infinite value",
+     [] { return BinaryState(With(kBinaryValues, kParamInput, std::numeric_limits<double>::infinity())); }, 0,
+     kRefused, {}},
+    {"a negative infinite value",
+     [] { return BinaryState(With(kBinaryValues, kParamInput, -std::numeric_limits<double>::infinity())); }, 0,
+     kRefused, {}},
+    {"input above its range", [] { return BinaryState(With(kBinaryValues, kParamInput, 15.0001)); }, 0, kRefused, {}},
+    {"dry / wet below its range", [] { return BinaryState(With(kBinaryValues, kParamDryWet, -0.5)); }, 0, kRefused,
+     {}},
+    {"a choice beyond its last item", [] { return BinaryState(With(kBinaryValues, kParamOversampling, 6)); }, 0,
+     kRefused, {}},
+    {"a tiny value below a range", [] { return BinaryState(With(kBinaryValues, kParamTone, -1e-300)); }, 0, kRefused,
+     {}},
   };
   return cases;
 }
@@ -195,25 +298,27 @@ class StateChunkReadTest : public ::testing::TestWithParam<ReadCase>
 {
 };
 
-TEST_P(StateChunkReadTest, AppliesWhatItFindsAndRunsTheHooksOnce)
+TEST_P(StateChunkReadTest, AppliesAWholeStateOrNothing)
 {
   const ReadCase& c = GetParam();
   const iplug::IByteChunk chunk = c.chunk();
   RecordingPlugin plugin;
-  const int result = plugin.ReadStateChunk(chunk, c.startPos);
+  const bool refused = c.result == kRefused;
+  if (refused)
+    for (int i = 0; i < kParameterCount; ++i)
+      plugin.GetParam(i)->Set(kHeldValues[static_cast<size_t>(i)]);
 
-  const int expected = c.result == kFallback ? BinaryReaderResult(chunk, c.startPos) : c.result;
-  EXPECT_EQ(result, expected);
-  // A refused state changes nothing and tells nobody.
-  EXPECT_EQ(plugin.calls, c.result == kRefused ? std::vector<RecordingPlugin::HookCall>{}
-                                                : RecordingPlugin::RecallSequence());
-  if (c.result != kFallback)
-  {
-    auto values = kDefaults;
-    for (const auto& [index, value] : c.changed)
-      values[static_cast<size_t>(index)] = value;
-    EXPECT_EQ(ValuesOf(plugin), values);
-  }
+  EXPECT_EQ(plugin.ReadStateChunk(chunk, c.startPos), c.result);
+
+  auto values = refused ? kHeldValues : kDefaults;
+  for (const auto& [index, value] : c.changed)
+    values[static_cast<size_t>(index)] = value;
+  // Bit for bit: a refused state leaves even the sign of a zero.
+  for (int i = 0; i < kParameterCount; ++i)
+    EXPECT_EQ(std::bit_cast<uint64_t>(plugin.GetParam(i)->Value()), std::bit_cast<uint64_t>(values[static_cast<size_t>(i)]))
+      << "parameter " << i << ": " << plugin.GetParam(i)->Value();
+  // The hooks run once each for an applied state; a refused one tells nobody.
+  EXPECT_EQ(plugin.calls, refused ? std::vector<RecordingPlugin::HookCall>{} : RecordingPlugin::RecallSequence());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StateChunkReadTest, ::testing::ValuesIn(ReadCases()),
@@ -225,82 +330,135 @@ INSTANTIATE_TEST_SUITE_P(Cases, StateChunkReadTest, ::testing::ValuesIn(ReadCase
                            return name;
                          });
 
-iplug::IByteChunk BinaryState(const std::array<double, kParameterCount>& values, int prefix = 0)
+// The state a plug-in at its defaults writes, damaged as files and project states get
+// damaged. Read into a plug-in holding other values, each is refused whole.
+struct Damage
+{
+  const char* description;
+  std::function<iplug::IByteChunk(const iplug::IByteChunk&)> apply;
+};
+
+iplug::IByteChunk Bytes(const uint8_t* data, int count)
 {
   iplug::IByteChunk chunk;
-  for (int i = 0; i < prefix; ++i)
-    chunk.Put(uint8_t{0});
-  for (double value : values)
-    chunk.Put(value);
+  chunk.PutBytes(data, count);
   return chunk;
 }
 
-TEST(StateChunkFallbackTest, BinaryStateIsReadByTheBinaryReader)
+iplug::IByteChunk WithLength(const iplug::IByteChunk& good, int32_t length)
 {
-  // The first double, 0.0, reads as a text length of 0.
-  const std::array<double, kParameterCount> values = {0, 0.25, 0.75, 1, 0, 0, 2, 1, 1, 3, 40};
-  RecordingPlugin plugin;
-  EXPECT_EQ(plugin.ReadStateChunk(BinaryState(values, 6), 6), 6 + 88);
-  EXPECT_EQ(ValuesOf(plugin), values);
-  EXPECT_EQ(plugin.calls, RecordingPlugin::RecallSequence());
+  iplug::IByteChunk chunk = good;
+  std::memcpy(chunk.GetData(), &length, 4);
+  return chunk;
 }
 
-TEST(StateChunkFallbackTest, ZeroLengthWithEightyEightBytesBehindIt)
+iplug::IByteChunk WithByteAt(const iplug::IByteChunk& good, int position, uint8_t byte)
 {
-  iplug::IByteChunk chunk;
-  chunk.Put(int32_t{0});
-  for (int i = 0; i < 11; ++i)
-    chunk.Put(0.5);
-  RecordingPlugin plugin;
-  // The length field is read as part of the first double.
-  EXPECT_EQ(plugin.ReadStateChunk(chunk, 0), 88);
-  EXPECT_EQ(plugin.calls, RecordingPlugin::RecallSequence());
+  iplug::IByteChunk chunk = good;
+  chunk.GetData()[position] = byte;
+  return chunk;
 }
 
-TEST(StateChunkFallbackTest, FewerThanFourBytesSetOnlyTheFirstParameter)
+iplug::IByteChunk CutTo(const iplug::IByteChunk& good, int size)
 {
-  RecordingPlugin plugin;
-  plugin.GetParam(kParamInput)->Set(7);
-  plugin.GetParam(kParamTone)->Set(0.9);
-  iplug::IByteChunk chunk;
-  chunk.PutBytes("{}", 2);
-  EXPECT_EQ(plugin.ReadStateChunk(chunk, 0), -1);
-  EXPECT_EQ(plugin.GetParam(kParamInput)->Value(), 0);
-  EXPECT_EQ(plugin.GetParam(kParamTone)->Value(), 0.9);
-  EXPECT_EQ(plugin.calls, RecordingPlugin::RecallSequence());
+  return Bytes(good.GetData(), size);
 }
 
-TEST(StateChunkFallbackTest, ValuesStoredBeforeTheErrorStay)
+iplug::IByteChunk Filled(int size, uint8_t byte)
 {
-  // Too short for the binary reader to reach "Dry / Wet", which the document set first;
-  // the blank keeps it from announcing a JSON state.
-  const std::string text = R"( {"params":[{"name":"Dry / Wet","value":20},{"value":true}]})";
-  ASSERT_LT(text.size() + 4, 80u);
-  RecordingPlugin plugin;
-  EXPECT_EQ(plugin.ReadStateChunk(StateChunkOf(text), 0), -1);
-  EXPECT_EQ(plugin.GetParam(kParamDryWet)->Value(), 20);
-  EXPECT_EQ(plugin.calls, RecordingPlugin::RecallSequence());
+  const std::vector<uint8_t> bytes(static_cast<size_t>(size), byte);
+  return Bytes(bytes.data(), size);
 }
 
-TEST(BinaryParameterReaderTest, FortyBytesSetTheFirstFiveAndZeroTheSixth)
+iplug::IByteChunk RandomBytes(int size)
 {
-  RecordingPlugin plugin;
-  plugin.GetParam(kParamModType)->Set(2);
-  iplug::IByteChunk chunk;
+  std::mt19937 generator(19);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  for (uint8_t& byte : bytes)
+    byte = static_cast<uint8_t>(generator());
+  return Bytes(bytes.data(), size);
+}
+
+const std::vector<Damage>& Damages()
+{
+  static const std::vector<Damage> damages = {
+    {"the opening brace flipped", [](const auto& good) { return WithByteAt(good, 4, '}'); }},
+    {"the opening brace a blank", [](const auto& good) { return WithByteAt(good, 4, ' '); }},
+    {"the closing brace flipped", [](const auto& good) { return WithByteAt(good, good.Size() - 1, '{'); }},
+    {"a name's letter flipped",
+     [](const auto& good) { return WithByteAt(good, 4 + static_cast<int>(kDefaultStateText.find("\"value\"")) + 1, 'V'); }},
+    {"length 0", [](const auto& good) { return WithLength(good, 0); }},
+    {"length 1", [](const auto& good) { return WithLength(good, 1); }},
+    {"length -1", [](const auto& good) { return WithLength(good, -1); }},
+    {"length -387", [](const auto& good) { return WithLength(good, -387); }},
+    {"the smallest length", [](const auto& good) { return WithLength(good, INT32_MIN); }},
+    {"length one short", [](const auto& good) { return WithLength(good, 386); }},
+    {"length one beyond", [](const auto& good) { return WithLength(good, 388); }},
+    {"cut to nothing", [](const auto& good) { return CutTo(good, 0); }},
+    {"cut to 3 bytes", [](const auto& good) { return CutTo(good, 3); }},
+    {"cut to the length", [](const auto& good) { return CutTo(good, 4); }},
+    {"cut to 88 bytes", [](const auto& good) { return CutTo(good, 88); }},
+    {"cut by one byte", [](const auto& good) { return CutTo(good, good.Size() - 1); }},
+    {"4 KiB of random bytes", [](const auto&) { return RandomBytes(4096); }},
+    {"random bytes of the state's size", [](const auto& good) { return RandomBytes(good.Size()); }},
+    {"a run of spaces", [](const auto& good) { return Filled(good.Size(), ' '); }},
+    {"a run of spaces behind the length", [](const auto& good) {
+       iplug::IByteChunk chunk = Filled(good.Size(), ' ');
+       std::memcpy(chunk.GetData(), good.GetData(), 4);
+       return chunk;
+     }},
+    {"zero bytes", [](const auto& good) { return Filled(good.Size(), 0); }},
+  };
+  return damages;
+}
+
+TEST(StateChunkDamageTest, DamagedWrittenStatesAreRefusedAndChangeNothing)
+{
+  iplug::IByteChunk good;
+  RecordingPlugin().WriteStateChunk(good);
+  ASSERT_EQ(good.Size(), 391);
+
+  for (const Damage& damage : Damages())
+  {
+    SCOPED_TRACE(damage.description);
+    const iplug::IByteChunk damaged = damage.apply(good);
+    RecordingPlugin plugin;
+    for (int i = 0; i < kParameterCount; ++i)
+      plugin.GetParam(i)->Set(kHeldValues[static_cast<size_t>(i)]);
+
+    EXPECT_EQ(plugin.ReadStateChunk(damaged, 0), kRefused);
+    EXPECT_EQ(ValuesOf(plugin), kHeldValues);
+    EXPECT_TRUE(plugin.calls.empty());
+  }
+}
+
+TEST(BinaryParameterReaderTest, ReadsOnlyAWholeStateOfValuesInRange)
+{
+  iplug::IByteChunk forty;
   for (double value : {5.0, 0.1, 0.2, 0.3, 0.0})
-    chunk.Put(value);
-  EXPECT_EQ(plugin.ReadParameterValues(chunk, 0), -1);
-  const std::array<double, kParameterCount> expected = {5, 0.1, 0.2, 0.3, 0, 0, 2, 0, 0, 5, 100};
-  EXPECT_EQ(ValuesOf(plugin), expected);
-  EXPECT_EQ(plugin.calls, RecordingPlugin::RecallSequence());
-}
-
-TEST(BinaryParameterReaderTest, NegativeStartReadsNothingAndGivesTheStart)
-{
-  RecordingPlugin plugin;
-  EXPECT_EQ(plugin.ReadParameterValues(BinaryState(kDefaults), -3), -3);
-  EXPECT_EQ(ValuesOf(plugin), kDefaults);
-  EXPECT_EQ(plugin.calls, RecordingPlugin::RecallSequence());
+    forty.Put(value);
+  const struct
+  {
+    const char* description;
+    iplug::IByteChunk chunk;
+    int startPos;
+    int result;
+  } cases[] = {
+    {"eleven values", BinaryState(kBinaryValues), 0, 88},
+    {"eleven values at an offset", BinaryState(kBinaryValues, 3), 3, 91},
+    {"forty bytes", forty, 0, kRefused},
+    {"a negative start", BinaryState(kBinaryValues), -3, kRefused},
+    {"a value out of range", BinaryState(With(kBinaryValues, kParamLevel, 2)), 0, kRefused},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.description);
+    RecordingPlugin plugin;
+    EXPECT_EQ(plugin.ReadParameterValues(c.chunk, c.startPos), c.result);
+    EXPECT_EQ(ValuesOf(plugin), c.result == kRefused ? kDefaults : kBinaryValues);
+    EXPECT_EQ(plugin.calls, c.result == kRefused ? std::vector<RecordingPlugin::HookCall>{}
+                                                  : RecordingPlugin::RecallSequence());
+  }
 }
 
 } // namespace

@@ -128,6 +128,10 @@ protected:
   void EndInformHostOfParamChangeFromPage(int paramIdx) override;
 
 private:
+  // Applies the state at the stream's start, which the bypass word follows when the host
+  // stored one; the position behind it, or kStateRefused with nothing applied.
+  int ReadStateInFrontOfTheBypassWord(const IByteChunk& stream);
+
   // Another interface of this object, kept apart from its own bases: queries and the
   // reference count are the object's.
   template <typename Interface>

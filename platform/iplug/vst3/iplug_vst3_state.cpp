@@ -38,6 +38,19 @@ void CollectState(IBStream& state, bool ignoreFailedReads, IByteChunk& chunk)
 
 } // namespace
 
+int IPlugVST3::ReadStateInFrontOfTheBypassWord(const IByteChunk& stream)
+{
+  // A state that carries its own length is read from the whole stream; one that ends
+  // where its bytes end, as the binary parameter state does, ends in front of the word.
+  // Either reading applies nothing when it refuses.
+  const int position = ReadStateChunk(stream, 0);
+  if (position != kStateRefused || stream.Size() < 4)
+    return position;
+  IByteChunk state;
+  state.PutBytes(stream.GetData(), stream.Size() - 4);
+  return ReadStateChunk(state, 0);
+}
+
 tresult IPlugVST3::saveComponentState(IBStream* state)
 {
   if (!state)
@@ -72,16 +85,16 @@ tresult IPlugVST3::loadComponentState(IBStream* state)
     IByteChunk chunk;
     CollectState(*state, GetHost() == kHostWaveLab, chunk);
 
-    const int position = ReadStateChunk(chunk, 0);
+    const int position = ReadStateInFrontOfTheBypassWord(chunk);
     UpdateLatencyForHost();
-    // A damaged JSON state was refused whole: nothing changed, so there is nothing to show.
+    // A refused state changed nothing, so there is nothing to show.
     if (position == kStateRefused)
       return kResultFalse;
     uint8 bypassBytes[4] = {};
     int32 delivered = 0;
-    // A state that ran out before its end, or whose bypass word cannot be read, is
-    // refused; the values it did apply are shown to the host and the page all the same,
-    // so that they show what the sound uses.
+    // A state whose bypass word cannot be read is reported as failed; the values it
+    // applied are shown to the host and the page all the same, so that they show what
+    // the sound uses.
     bool complete = false;
     if (position >= 0)
     {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +194,26 @@ TEST(AAXStateTest, ADamagedJsonChunkIsRefusedAndChangesNothing)
   text.replace(at, bypassOn.size(), R"("name":"Bypass","value":true)");
   const std::vector<uint8_t> wrongType = StateText(text);
 
+  const auto withBytesAt = [&whole](size_t offset, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> damaged = whole;
+    std::copy(bytes.begin(), bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(offset));
+    return damaged;
+  };
+  std::vector<uint8_t> noise(4096);
+  std::mt19937 generator(19);
+  for (uint8_t& byte : noise)
+    byte = static_cast<uint8_t>(generator());
+  const auto binaryState = [](double inputValue, int extraBytes) {
+    std::vector<uint8_t> bytes;
+    for (double value : {inputValue, 0.25, 0.75, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0})
+    {
+      const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+      bytes.insert(bytes.end(), raw, raw + 8);
+    }
+    bytes.resize(static_cast<size_t>(static_cast<int>(bytes.size()) + extraBytes), 0);
+    return bytes;
+  };
+
   const struct
   {
     const char* description;
@@ -199,10 +222,25 @@ TEST(AAXStateTest, ADamagedJsonChunkIsRefusedAndChangesNothing)
     {"cut in half", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)}},
     {"cut by one byte", {whole.begin(), whole.end() - 1}},
     {"a value of the wrong type", wrongType},
+    {"the opening brace flipped", withBytesAt(4, {'}'})},
+    {"length 0", withBytesAt(0, {0, 0, 0, 0})},
+    {"length 1", withBytesAt(0, {1, 0, 0, 0})},
+    {"length -1", withBytesAt(0, {0xFF, 0xFF, 0xFF, 0xFF})},
+    {"4 KiB of random bytes", noise},
+    {"a run of spaces", std::vector<uint8_t>(whole.size(), ' ')},
+    {"no bytes", {}},
+    {"a binary state one byte short", binaryState(3.0, -1)},
+    {"a binary state with a byte behind it", binaryState(3.0, 1)},
+    {"a binary state with a value out of range", binaryState(-16.0, 0)},
+    {"a binary state with a value that is not a number", binaryState(std::nan(""), 0)},
   };
   LoggingPlugin plugin;
   talvik::aax_host::StandInController controller(48000.0, AAX_eStemFormat_Stereo);
   plugin.Initialize(&controller, &plugin);
+  // Values away from the defaults, so that a state read from any of the bytes shows.
+  plugin.GetParam(kParamInput)->Set(-4.5);
+  plugin.GetParam(kParamAnalogHiss)->Set(0);
+  plugin.GetParam(kParamDryWet)->Set(60);
   const std::vector<uint8_t> before = StateOf(plugin);
   for (auto c : cases)
   {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,7 +151,23 @@ TEST(ComponentStateTest, TheBinaryParameterStateIsReadAndTheBypassWordFollowsIt)
   EXPECT_EQ(target.view.scripts.size(), 11u);
 }
 
-TEST(ComponentStateTest, ADamagedJsonStateIsRefusedAndChangesNothing)
+Bytes BinaryState(const double (&values)[kParameterCount])
+{
+  Bytes state;
+  for (double value : values)
+    AppendDouble(state, value);
+  return state;
+}
+
+const double kBinaryValues[kParameterCount] = {3.0, 0.25, 0.75, 0.6, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0};
+
+Bytes WithWord(Bytes state, Bytes word = {0x00, 0x00, 0x00, 0x00})
+{
+  state.insert(state.end(), word.begin(), word.end());
+  return state;
+}
+
+TEST(ComponentStateTest, ADamagedStateIsRefusedAndChangesNothing)
 {
   const Bytes whole = StateWithChangedValues();
   std::string text(whole.begin() + 4, whole.end() - 4);
@@ -160,46 +178,96 @@ TEST(ComponentStateTest, ADamagedJsonStateIsRefusedAndChangesNothing)
   wrongType.insert(wrongType.end(), text.begin(), text.end());
   wrongType.insert(wrongType.end(), {0x01, 0x00, 0x00, 0x00});
 
+  const auto withBytesAt = [&whole](size_t offset, const Bytes& bytes) {
+    Bytes damaged = whole;
+    std::copy(bytes.begin(), bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(offset));
+    return damaged;
+  };
+  Bytes noise(4096);
+  std::mt19937 generator(19);
+  for (uint8& byte : noise)
+    byte = static_cast<uint8>(generator());
+  double outOfRange[kParameterCount];
+  std::copy(std::begin(kBinaryValues), std::end(kBinaryValues), outOfRange);
+  outOfRange[kParamInput] = 15.5;
+  double notANumber[kParameterCount];
+  std::copy(std::begin(kBinaryValues), std::end(kBinaryValues), notANumber);
+  notANumber[kParamModType] = std::nan("");
+  const Bytes binary = BinaryState(kBinaryValues);
+
   const struct
   {
     const char* description;
     Bytes state;
+    ScriptedStream::FailureRule rule = ScriptedStream::kNeverFails;
   } cases[] = {
     // Read as eleven doubles, half a project's state used to switch the host's bypass on.
     {"cut in half", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
     {"the text cut by one byte", Bytes(whole.begin(), whole.end() - 5)},
     {"a value of the wrong type", wrongType},
+    {"the opening brace flipped", withBytesAt(4, {'}'})},
+    {"length 0", withBytesAt(0, {0, 0, 0, 0})},
+    {"length 1", withBytesAt(0, {1, 0, 0, 0})},
+    {"length -1", withBytesAt(0, {0xFF, 0xFF, 0xFF, 0xFF})},
+    {"4 KiB of random bytes", noise},
+    {"a run of spaces", Bytes(whole.size(), ' ')},
+    {"an empty stream", Bytes{}},
+    {"a stream whose last read fails", whole, ScriptedStream::kFailsShortReads},
+    {"a stream whose only read fails", WithWord(binary), ScriptedStream::kFailsShortReads},
+    {"a binary state cut inside its values", Bytes(binary.begin(), binary.begin() + 40)},
+    {"a binary state with half a bypass word", WithWord(binary, {0x01, 0x00})},
+    {"a binary state with a byte too many", WithWord(WithWord(binary), {0x00})},
+    {"a binary state with a value out of range", WithWord(BinaryState(outOfRange))},
+    {"a binary state with a value that is not a number", WithWord(BinaryState(notANumber))},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.description);
     HostedPlugin target;
+    MemoryStream good(whole);
+    ASSERT_EQ(target.component()->setState(&good), kResultOk);
+    target.view.scripts.clear();
     const Bytes before = target.SaveState();
-    ScriptedStream stream(c.state, ScriptedStream::kNeverFails);
+    std::vector<double> controllerBefore;
+    for (int i = 0; i < kParameterCount; ++i)
+      controllerBefore.push_back(target.ControllerValue(static_cast<ParamID>(i)));
+    ScriptedStream stream(c.state, c.rule);
 
     EXPECT_EQ(target.component()->setState(&stream), kResultFalse);
     EXPECT_EQ(target.SaveState(), before);
     for (int i = 0; i < kParameterCount; ++i)
-      EXPECT_EQ(target.ControllerValue(static_cast<ParamID>(i)), target.plugin->GetParam(i)->GetDefaultNormalized()) << i;
-    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 0.0);
+      EXPECT_EQ(target.ControllerValue(static_cast<ParamID>(i)), controllerBefore[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0);
     EXPECT_TRUE(stream.seeks.empty());
     EXPECT_TRUE(target.view.scripts.empty());
   }
 }
 
-TEST(ComponentStateTest, AValueThatIsNotANumberGivesThatParameterItsDefault)
+TEST(ComponentStateTest, AStreamEndingAfterTheBinaryStateAppliesTheValues)
 {
-  Bytes state;
-  for (int i = 0; i < kParameterCount; ++i)
-    AppendDouble(state, i == kParamModType || i == kParamDryWet ? std::nan("") : 1.0);
-  state.insert(state.end(), {0x00, 0x00, 0x00, 0x00});
-  HostedPlugin target;
-  MemoryStream stream(state);
+  const struct
+  {
+    const char* what;
+    ScriptedStream::FailureRule rule;
+    tresult result;
+  } cases[] = {
+    {"a read of nothing succeeds", ScriptedStream::kNeverFails, kResultOk},
+    {"a read of nothing fails", ScriptedStream::kFailsEmptyReads, kResultFalse},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    HostedPlugin target;
+    target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0);
+    ScriptedStream stream(BinaryState(kBinaryValues), c.rule);
 
-  ASSERT_EQ(target.component()->setState(&stream), kResultOk);
-  EXPECT_EQ(target.Value(kParamModType), kModTypeStandard);
-  EXPECT_EQ(target.Value(kParamDryWet), 100.0);
-  EXPECT_EQ(target.Value(kParamDist), 1.0);
+    EXPECT_EQ(target.component()->setState(&stream), c.result);
+    for (int i = 0; i < kParameterCount; ++i)
+      EXPECT_EQ(target.Value(i), kBinaryValues[i]) << i;
+    EXPECT_EQ(stream.seeks, std::vector<int64>{88});
+    EXPECT_EQ(target.view.scripts.size(), static_cast<size_t>(kParameterCount));
+    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), c.result == kResultOk ? 0.0 : 1.0);
+  }
 }
 
 TEST(ComponentStateTest, AStreamEndingAfterTheStateChunkAppliesTheValues)
@@ -277,27 +345,9 @@ TEST(ComponentStateTest, TheStateIsReadInPiecesOfAtMost128Bytes)
   EXPECT_EQ(stream.requestedReads, (std::vector<int32>{128, 128, 128, 128, 128, 4}));
 }
 
-TEST(ComponentStateTest, AStateThatEndsInsideTheBinaryValuesIsRefusedButShowsWhatItApplied)
+TEST(ComponentStateTest, WithoutAStreamNothingIsRead)
 {
-  Bytes state;
-  for (double value : {6.0, 0.1, 0.2, 0.3, 0.0})
-    AppendDouble(state, value);
   HostedPlugin target;
-  target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0);
-  ScriptedStream stream(state, ScriptedStream::kNeverFails);
-
-  EXPECT_EQ(target.component()->setState(&stream), kResultFalse);
-  EXPECT_EQ(target.Value(kParamInput), 6.0);
-  EXPECT_EQ(target.Value(kParamAnalogEmulation), 0.0);
-  EXPECT_EQ(target.Value(kParamAnalogHiss), 0.0);  // its bytes were missing
-  EXPECT_EQ(target.Value(kParamDryWet), 100.0);    // untouched
-  EXPECT_TRUE(stream.seeks.empty());
-  // What was applied stays, so host and page are shown it; the bypass is left alone.
-  EXPECT_DOUBLE_EQ(target.ControllerValue(kParamInput), 0.7);
-  EXPECT_EQ(target.ControllerValue(kParamAnalogHiss), 0.0);
-  EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0);
-  ASSERT_EQ(target.view.scripts.size(), static_cast<size_t>(kParameterCount));
-  EXPECT_EQ(target.view.scripts[0], "SPVFD(0, 0.700000)");
   EXPECT_EQ(target.component()->setState(nullptr), kInvalidArgument);
 }
 
