@@ -98,7 +98,8 @@ bool TalvikQuorvel::HandleEditorMessage(int msgTag, int, int dataSize, const voi
       break;
     const std::optional<int> width = SizeMember(size, "x");
     const std::optional<int> height = SizeMember(size, "y");
-    // No limits apply, but a window cannot be less than one pixel wide or high.
+    // The framework holds the size within the editor's limits; a size without pixels asks
+    // for nothing.
     if (width && height && *width > 0 && *height > 0)
       ResizeEditorFromPage(*width, *height);
     break;

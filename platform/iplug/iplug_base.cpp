@@ -15,6 +15,7 @@ IPlugBase::IPlugBase(const InstanceInfo&, const PluginConfiguration& config)
   mParams.reserve(static_cast<size_t>(std::max(config.parameterCount, 0)));
   for (int i = 0; i < config.parameterCount; ++i)
     mParams.push_back(std::make_unique<IParam>());
+  SetEditorSizeLimits(config.minEditorWidth, config.maxEditorWidth, config.minEditorHeight, config.maxEditorHeight);
   StartOwnTimer();
 }
 

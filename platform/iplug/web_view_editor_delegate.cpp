@@ -1,5 +1,6 @@
 #include "platform/iplug/web_view_editor_delegate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -342,11 +343,30 @@ void WebViewEditorDelegate::OnUserInterfaceTimerTick()
   }
 }
 
+void WebViewEditorDelegate::SetEditorSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight)
+{
+  mMinEditorWidth = minWidth;
+  mMaxEditorWidth = maxWidth;
+  mMinEditorHeight = minHeight;
+  mMaxEditorHeight = maxHeight;
+}
+
+std::pair<int, int> WebViewEditorDelegate::LimitedEditorSize(int width, int height) const
+{
+  const auto limited = [](int size, int smallest, int largest) {
+    const int low = std::clamp(smallest, 1, kLargestWindowSide);
+    const int high = largest > 0 ? std::clamp(largest, low, kLargestWindowSide) : kLargestWindowSide;
+    return std::clamp(size, low, high);
+  };
+  return {limited(width, mMinEditorWidth, mMaxEditorWidth), limited(height, mMinEditorHeight, mMaxEditorHeight)};
+}
+
 void WebViewEditorDelegate::ResizeEditorFromPage(int width, int height)
 {
+  const auto [limitedWidth, limitedHeight] = LimitedEditorSize(width, height);
   if (mWebView)
-    mWebView->SetViewSize(width, height);
-  EditorResizeFromPage(width, height);
+    mWebView->SetViewSize(limitedWidth, limitedHeight);
+  EditorResizeFromPage(limitedWidth, limitedHeight);
 }
 
 } // namespace iplug

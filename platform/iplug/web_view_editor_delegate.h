@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/iplug/iparam.h"
 #include "platform/iplug/midi_message.h"
@@ -92,9 +93,17 @@ public:
   virtual bool HandleEditorMessage(int msgTag, int ctrlTag, int dataSize, const void* data);
   virtual void HandleIdle() {}
 
-  // The page's request for a new editor size: the view first, then the format wrapper's
-  // window. No limits apply. User-interface thread.
+  // The page's request for a new editor size, held within the editor's size limits: the
+  // view first, then the format wrapper's window. User-interface thread.
   void ResizeEditorFromPage(int width, int height);
+
+  // The largest window side the toolkit takes; beyond it, it stalls.
+  static constexpr int kLargestWindowSide = 32767;
+  // The editor's smallest and largest size; a limit of 0 or less is none, and every size
+  // stays within 1..kLargestWindowSide pixels. User-interface or construction thread.
+  void SetEditorSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
+  // A size held within those limits.
+  std::pair<int, int> LimitedEditorSize(int width, int height) const;
 
 protected:
   // What a page message asks of the plug-in base and its format wrapper.
@@ -120,6 +129,10 @@ private:
   void HandlePageMessageText(std::string_view json);
 
   IWebView* mWebView = nullptr;
+  int mMinEditorWidth = 0;
+  int mMaxEditorWidth = 0;
+  int mMinEditorHeight = 0;
+  int mMaxEditorHeight = 0;
   SingleWriterRing<PageParameterValue, kParameterValueQueueEntries> mParameterValuesForPage;
   // A value was dropped from the full queue; the next tick refreshes the whole page.
   std::atomic<bool> mParameterValueDropped{false};

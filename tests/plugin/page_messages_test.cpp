@@ -203,13 +203,18 @@ struct ResizeCase
   std::optional<std::pair<int, int>> size;
 };
 
-TEST_F(PageMessagesTest, ResizeRequestsReachTheViewAndTheWindowUnlimited)
+// Sizes keep to the editor's 200..1800 pixels on both axes, whatever the page asks for.
+TEST_F(PageMessagesTest, ResizeRequestsReachTheViewAndTheWindowWithinTheEditorsLimits)
 {
   const std::vector<ResizeCase> cases = {
     {R"({"x":900,"y":900})", std::pair{900, 900}},
     {R"({"x":612.7,"y":510.5})", std::pair{612, 510}},
-    {R"({"x":50,"y":50})", std::pair{50, 50}},
-    {R"({"x":2400,"y":true})", std::pair{2400, 1}},
+    {R"({"x":200,"y":1800})", std::pair{200, 1800}},
+    {R"({"x":50,"y":50})", std::pair{200, 200}},
+    {R"({"x":1,"y":1})", std::pair{200, 200}},
+    {R"({"x":100000,"y":100000})", std::pair{1800, 1800}},
+    {R"({"x":1801,"y":199})", std::pair{1800, 200}},
+    {R"({"x":2400,"y":true})", std::pair{1800, 200}},
     {R"({"x":"900","y":900})", std::nullopt},
     {R"({"x":900})", std::nullopt},
     {R"({"x":0,"y":900})", std::nullopt},

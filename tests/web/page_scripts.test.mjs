@@ -198,12 +198,18 @@ describe("presets", () => {
 });
 
 describe("the resize corner", () => {
+  // The editor's own limits hold, 200..1800 on both axes, whatever size the window opened
+  // at: a window reopened after a shrink goes no smaller than the first one could.
   const rows = [
     // window, pointer x, request
-    [[600, 600], 100, { x: 300, y: 300 }],
-    [[600, 600], 2000, { x: 1200, y: 1200 }],
+    [[600, 600], 100, { x: 200, y: 200 }],
+    [[600, 600], 2000, { x: 1800, y: 1800 }],
     [[600, 600], 450, { x: 450, y: 450 }],
     [[600, 400], 900, { x: 900, y: 600 }],
+    [[600, 400], 100, { x: 300, y: 200 }],
+    [[300, 300], 100, { x: 200, y: 200 }],
+    [[200, 200], 5, { x: 200, y: 200 }],
+    [[1200, 900], 2000, { x: 1800, y: 1350 }],
   ];
   for (const [[width, height], x, expected] of rows) {
     test(`from ${width} x ${height}, a drag to x = ${x} asks for ${expected.x} x ${expected.y}`, async () => {

@@ -16,6 +16,9 @@ const kUiModeDark = 2;
 
 const kResizeIntervalMs = 100;
 const kSmallScreenHeight = 900;
+// The editor's smallest and largest size on both axes, as the plug-in configures it.
+const kSmallestEditorSide = 200;
+const kLargestEditorSide = 1800;
 
 document.plugInfo = { dark: kUiModeAuto };
 
@@ -115,9 +118,12 @@ function SetupPedal() {
 }
 
 function SetupResizeCorner() {
-  document.uiratio = window.innerWidth / window.innerHeight;
-  document.uiminwidth = window.innerWidth / 2;
-  document.uimaxwidth = window.innerWidth * 2;
+  const ratio = window.innerWidth / window.innerHeight;
+  document.uiratio = ratio > 0 && Number.isFinite(ratio) ? ratio : 1;
+  // The editor's own limits, not the size at opening, so that each opening can go as far
+  // as the last; the height that follows the width keeps to them too.
+  document.uiminwidth = Math.max(kSmallestEditorSide, kSmallestEditorSide * document.uiratio);
+  document.uimaxwidth = Math.min(kLargestEditorSide, kLargestEditorSide * document.uiratio);
   document.resizeTs = Date.now();
 
   const dragResize = (event) => {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 #include "platform/iplug/vst3/iplug_vst3.h"
 
@@ -174,8 +175,9 @@ void IPlugVST3::ViewDestroyed(IPlugVST3View* view)
 
 void IPlugVST3::SetEditorSize(int width, int height)
 {
-  mEditorWidth = width;
-  mEditorHeight = height;
+  // The next opening takes this size, so it keeps to the limits whatever the host made
+  // of the window.
+  std::tie(mEditorWidth, mEditorHeight) = LimitedEditorSize(width, height);
 }
 
 bool IPlugVST3::TickOnRunLoopOf(IPlugFrame* frame)

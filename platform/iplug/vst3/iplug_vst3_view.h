@@ -46,7 +46,8 @@ public:
   {
     return Steinberg::kResultFalse;
   }
-  // The editor's size: the configuration's until the page or the host changes it.
+  // The editor's size: the configuration's until the page or the host changes it, always
+  // within the configuration's smallest and largest editor.
   Steinberg::tresult getSize(Steinberg::ViewRect* size) override;
   // The host has resized the window; the browser view follows.
   Steinberg::tresult onSize(Steinberg::ViewRect* newSize) override;
@@ -62,8 +63,8 @@ public:
   Steinberg::uint32 pageLoads() override;
   void runPageScript(const char* script) override;
 
-  // The page asked for a new size: the browser view takes it and the host's frame is
-  // asked for the window's. No limits apply.
+  // The page asked for a new size, already held within the editor's limits: the browser
+  // view takes it and the host's frame is asked for the window's.
   void ResizeFromPage(int width, int height);
   Steinberg::IPlugFrame* Frame() const { return mFrame; }
 

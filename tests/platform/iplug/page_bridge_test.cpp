@@ -169,6 +169,38 @@ TEST(PageBridgeTest, GesturesAndWindowSizesReachTheFormatWrapper)
   EXPECT_EQ(plugin.view.viewSizes, (std::vector<std::pair<int, int>>{{50, 2400}}));
 }
 
+struct SizeLimitCase
+{
+  int limits[4];  // smallest and largest width, smallest and largest height
+  int asked[2];
+  int given[2];
+};
+
+// Without limits of its own the editor still keeps to what a window can be.
+TEST(PageBridgeTest, ThePagesSizesKeepToTheEditorsLimits)
+{
+  const SizeLimitCase cases[] = {
+    {{0, 0, 0, 0}, {1, 1}, {1, 1}},
+    {{0, 0, 0, 0}, {0, -7}, {1, 1}},
+    {{0, 0, 0, 0}, {100000, 40000}, {32767, 32767}},
+    {{200, 1800, 200, 1800}, {1, 1}, {200, 200}},
+    {{200, 1800, 200, 1800}, {100000, 100000}, {1800, 1800}},
+    {{200, 1800, 200, 1800}, {700, 300}, {700, 300}},
+    {{200, 1800, 300, 900}, {1800, 1800}, {1800, 900}},
+    {{200, 0, 0, 500}, {100000, 100000}, {32767, 500}},
+    {{900, 600, 0, 0}, {100, 100}, {900, 100}},
+  };
+  for (const SizeLimitCase& c : cases)
+  {
+    PageBridgePlugin plugin;
+    plugin.SetEditorSizeLimits(c.limits[0], c.limits[1], c.limits[2], c.limits[3]);
+    plugin.ResizeEditorFromPage(c.asked[0], c.asked[1]);
+    const std::string size = std::to_string(c.given[0]) + " " + std::to_string(c.given[1]);
+    EXPECT_EQ(plugin.events, Lines{"window " + size}) << c.asked[0] << " x " << c.asked[1];
+    EXPECT_EQ(plugin.view.viewSizes, (std::vector<std::pair<int, int>>{{c.given[0], c.given[1]}}));
+  }
+}
+
 TEST(PageBridgeTest, MidiFromThePageWaitsForTheAudioSideCutToEightBits)
 {
   PageBridgePlugin plugin;

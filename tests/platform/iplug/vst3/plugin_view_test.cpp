@@ -201,16 +201,16 @@ TEST_F(PluginViewTest, SizesKeepToTheConfiguredLimitsAndTheHostMayNotResize)
   view->release();
 }
 
-TEST_F(PluginViewTest, ThePagesSizeGoesToTheFrameWithoutLimitsAndTheHostsBack)
+TEST_F(PluginViewTest, ThePagesSizeGoesToTheFrameWithinTheLimitsAndTheHostsBack)
 {
   RecordingFrame frame;
   IPlugView* view = MakeView();
   ASSERT_EQ(view->setFrame(&frame), kResultOk);
 
   hosted.plugin->ResizeEditorFromPage(2000, 150);
-  EXPECT_EQ(frame.requests, (std::vector<RecordingFrame::Size>{{2000, 150}}));
-  EXPECT_EQ(Size(*view).getWidth(), 2000);
-  EXPECT_EQ(Size(*view).getHeight(), 150);
+  EXPECT_EQ(frame.requests, (std::vector<RecordingFrame::Size>{{1800, 200}}));
+  EXPECT_EQ(Size(*view).getWidth(), 1800);
+  EXPECT_EQ(Size(*view).getHeight(), 200);
 
   // The host resizes on its own; the page's next request goes to the frame again.
   ViewRect hostSize{0, 0, 800, 640};
@@ -232,6 +232,42 @@ TEST_F(PluginViewTest, ThePagesSizeGoesToTheFrameWithoutLimitsAndTheHostsBack)
   EXPECT_EQ(Size(*next).getWidth(), 420);
   EXPECT_EQ(Size(*next).getHeight(), 380);
   next->release();
+}
+
+// Each opening takes the size the editor had when the last one closed, so requests and
+// openings in turn keep every window within 200..1800 pixels, never smaller and smaller.
+TEST_F(PluginViewTest, ReopeningsKeepTheLastSizeWithinTheLimits)
+{
+  struct Step
+  {
+    bool fromPage;  // the page's request, or the host's onSize
+    int asked[2];
+    int opened[2];  // the size of the next opening
+  };
+  const Step steps[] = {
+    {true, {300, 300}, {300, 300}},         {true, {150, 150}, {200, 200}}, {true, {1, 1}, {200, 200}},
+    {true, {100000, 100000}, {1800, 1800}}, {true, {900, 700}, {900, 700}}, {false, {100, 5000}, {200, 1800}},
+    {false, {-3, 40000}, {200, 1800}},
+  };
+  for (const Step& step : steps)
+  {
+    RecordingFrame frame;
+    IPlugView* view = MakeView();
+    ASSERT_EQ(view->setFrame(&frame), kResultOk);
+    if (step.fromPage)
+      hosted.plugin->ResizeEditorFromPage(step.asked[0], step.asked[1]);
+    else
+    {
+      ViewRect rect{0, 0, step.asked[0], step.asked[1]};
+      view->onSize(&rect);
+    }
+    view->setFrame(nullptr);
+    view->release();
+    IPlugView* next = MakeView();
+    EXPECT_EQ(Size(*next).getWidth(), step.opened[0]) << step.asked[0] << " x " << step.asked[1];
+    EXPECT_EQ(Size(*next).getHeight(), step.opened[1]) << step.asked[0] << " x " << step.asked[1];
+    next->release();
+  }
 }
 
 TEST_F(PluginViewTest, TheTimerTicksOnTheFramesRunLoopWhileTheViewHasIt)
