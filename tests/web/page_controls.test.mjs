@@ -56,15 +56,19 @@ describe("knob drags", () => {
   test("a second button pressed on the way ends the drag without a jump", async () => {
     const { page } = editor;
     const start = await editor.centreOf("#tone");
+    // Every move stays inside the window, where the page sees it.
+    const { height } = page.viewportSize();
+    assert.ok(start.y + 300 < height, `the knob at ${start.y} leaves no room below it`);
     await page.mouse.move(start.x, start.y);
     await page.mouse.down();
-    await page.mouse.move(start.x, start.y - 40, { steps: 4 });
+    await page.mouse.move(start.x, start.y + 40, { steps: 4 });
     await page.mouse.down({ button: "right" });
-    await page.mouse.move(start.x, start.y - 200, { steps: 4 });
+    await page.mouse.move(start.x, start.y + 200, { steps: 4 });
     await page.mouse.up({ button: "right" });
-    await page.mouse.move(start.x, start.y - 300, { steps: 4 });
+    await page.mouse.move(start.x, start.y + 300, { steps: 4 });
     await page.mouse.up();
-    assertClose(await editor.valueOf(1), 0.5 + 0.05);
+    assertClose(await editor.valueOf(1), 0.5 - 0.05);
+    assert.equal((await valuesSent(1)).length, 4);
   });
 
   test("values from the plug-in wait until the drag ends", async () => {
@@ -188,22 +192,72 @@ describe("switches", () => {
 
 describe("number fields", () => {
   const rows = [
-    // typed, how it is left, value, field shows
-    ["20", "Enter", 1, "15"],
-    ["-6.34", "Enter", (-6.34 + 15) / 30, "-6.3"],
-    ["", "Tab", 0.5, "0"],
+    // field, parameter, typed, how it is left, value, field shows
+    ["#input", 0, "20", "Enter", 1, "15"],
+    ["#input", 0, "-6.34", "Enter", (-6.34 + 15) / 30, "-6.3"],
+    // Empty counts as 0, not as the default (which is 100 %).
+    ["#dry-wet", 10, "", "Tab", 0, "0"],
   ];
-  for (const [typed, leave, expected, shown] of rows) {
-    test(`Input typed "${typed}" and left with ${leave} gives ${shown} dB`, async () => {
-      await editor.call(parameterValueCall(0, 0.9));
-      await editor.page.click("#input");
+  for (const [field, paramIdx, typed, leave, expected, shown] of rows) {
+    test(`${field} typed "${typed}" and left with ${leave} shows ${shown}`, async () => {
+      await editor.call(parameterValueCall(paramIdx, 0.9));
+      await editor.page.click(field);
       await editor.page.keyboard.press("Control+A");
       await editor.page.keyboard.press("Backspace");
       if (typed) await editor.page.keyboard.type(typed);
       await editor.page.keyboard.press(leave);
-      assertClose(await editor.valueOf(0), expected);
-      assert.equal(await editor.page.inputValue("#input"), shown);
-      assert.equal(await editor.page.evaluate(() => document.activeElement === document.getElementById("input")), false);
+      assertClose(await editor.valueOf(paramIdx), expected);
+      assert.deepEqual(await valuesSent(paramIdx), [expected]);
+      assert.equal(await editor.page.inputValue(field), shown);
+      assert.equal(await editor.page.evaluate((q) => document.activeElement === document.querySelector(q), field), false);
+    });
+  }
+
+  // "Input" at +0.111 dB shows +0.1 dB; only a change of the text may replace the value.
+  const kOddInput = (15.111) / 30;
+  const leaveRows = [
+    ["Tab", (page) => page.keyboard.press("Tab")],
+    ["Enter", (page) => page.keyboard.press("Enter")],
+    ["a click elsewhere", (page) => page.mouse.click(300, 590)],
+  ];
+  for (const [how, leave] of leaveRows) {
+    test(`a field entered and left with ${how}, unchanged, sends nothing`, async () => {
+      await editor.call(parameterValueCall(0, kOddInput));
+      await editor.page.click("#input");
+      assert.equal(await editor.page.evaluate(() => document.activeElement.id), "input");
+      await leave(editor.page);
+      assert.deepEqual(await editor.sent(), []);
+      assertClose(await editor.valueOf(0), kOddInput, 1e-6);
+      assert.equal(await editor.page.inputValue("#input"), "0.1");
+    });
+  }
+
+  // Keys typed (texts) and values from the plug-in (numbers), in turn, into "Dry / Wet"
+  // at 90 %; then Enter.
+  const typingRows = [
+    { name: "values arriving between the keys", steps: ["4", 0.2, "5", 0.3], sent: [0.45], shown: "45" },
+    { name: "a value arriving before the first key", steps: [0.2, "45"], sent: [0.45], shown: "45" },
+    { name: "a value arriving and nothing typed", steps: [0.2], sent: [], shown: "20" },
+  ];
+  for (const { name, steps, sent, shown } of typingRows) {
+    test(`typing keeps its text with ${name}`, async () => {
+      const { page } = editor;
+      await editor.call(parameterValueCall(10, 0.9));
+      await page.click("#dry-wet");
+      let typed = "";
+      for (const step of steps) {
+        if (typeof step === "number") {
+          await editor.call(parameterValueCall(10, step));
+        } else {
+          await page.keyboard.type(step);
+          typed += step;
+        }
+        // The text is what was typed over the selected value, or the value while nothing is.
+        assert.equal(await page.inputValue("#dry-wet"), typed || "90");
+      }
+      await page.keyboard.press("Enter");
+      assert.deepEqual(await valuesSent(10), sent);
+      assert.equal(await page.inputValue("#dry-wet"), shown);
     });
   }
 
@@ -224,12 +278,15 @@ describe("number fields", () => {
     await page.mouse.down();
     await page.mouse.move(start.x, start.y - rise, { steps: 8 });
     await page.mouse.up();
-    // The drag ends by taking the focus from the field, which applies the value it shows:
-    // the dragged value to its 0.1 dB step.
-    const dragged = -15 + 30 * (0.5 + (rise / height) * 0.125);
-    const shown = Math.round(dragged * 10) / 10;
-    assertClose(await editor.valueOf(0), (shown + 15) / 30);
-    assert.equal(await page.inputValue("#input"), String(shown));
+    // The drag ends by taking the focus from the field, which sends nothing more: the
+    // value stays as dragged, and the field shows it to its 0.1 dB step.
+    const dragged = 0.5 + (rise / height) * 0.125;
+    assertClose(await editor.valueOf(0), dragged);
+    const sent = await valuesSent(0);
+    assert.equal(sent.length, 8);
+    assertClose(sent.at(-1), dragged);
+    const plain = -15 + 30 * dragged;
+    assert.equal(await page.inputValue("#input"), String(Math.round(plain * 10) / 10));
     assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
   });
 

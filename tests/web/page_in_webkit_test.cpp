@@ -10,10 +10,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,9 +144,11 @@ protected:
 
   // Opens the window as a host does; the page has everything once the preset list that
   // ends the sequence after its load is shown.
+  // The window opens at the editor's size, as the plug-in's view opens it.
   std::unique_ptr<iplug::EditorWindow> Open(talvik::testing::X11HostWindow& host)
   {
-    auto window = std::make_unique<iplug::EditorWindow>(*plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+    auto window = std::make_unique<iplug::EditorWindow>(*plugin, &TalvikCreateEmbeddedEditor, plugin->GetEditorWidth(),
+                                                        plugin->GetEditorHeight());
     EXPECT_TRUE(window->AttachToX11Window(host.ParentWindow()));
     // Generous: a loaded machine running many views side by side may take its time.
     EXPECT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.getElementById('presets').options.length") > 0; },
@@ -156,6 +160,56 @@ protected:
   }
 
   std::string PointerLog() { return Evaluate("window.pointerLog").dump(); }
+
+  // From now on, every message the page sends, and a mark for every mouse button released,
+  // in the order they happen.
+  void RecordSends()
+  {
+    Evaluate("window.sendLog = [], document.addEventListener('mouseup', () => window.sendLog.push('mouseup'), true), "
+             "window.IPlugSendMsg = ((send) => (m) => { window.sendLog.push(JSON.stringify(m)); send(m); })(window.IPlugSendMsg), "
+             "true");
+  }
+  json SendLog() { return Evaluate("window.sendLog"); }
+
+  // The size the view was last given.
+  std::pair<int, int> ViewSize()
+  {
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(View().Widget(), &width, &height);
+    return {width, height};
+  }
+
+  // The resize corner pressed and moved to x in the page's coordinates, past the 100 ms
+  // after set-up or after the last request in which the corner asks for nothing.
+  void DragResizeCornerTo(int x)
+  {
+    RunMainLoopFor(150ms);
+    const ScreenPoint corner = ScreenCentreOf("#resize-corner");
+    input.MoveTo(corner.x, corner.y);
+    input.Press();
+    RunMainLoopFor(150ms);
+    input.MoveTo(ViewOrigin().x + x, corner.y);
+    input.Release();
+  }
+
+  void AskFromPage(int width, int height)
+  {
+    Evaluate("SAMFUI(-99, -1, JSON.stringify({ x: " + std::to_string(width) + ", y: " + std::to_string(height) + " })), true");
+  }
+
+  // Clicks a number field and waits until the page has the keyboard in it.
+  void EnterField(const std::string& id)
+  {
+    const ScreenPoint field = ScreenCentreOf("#" + id);
+    input.Click(field.x, field.y);
+    WaitForKeyboardFocusOn(id);
+  }
+
+  std::string FieldText(const std::string& id)
+  {
+    return Evaluate("document.getElementById('" + id + "').value").get<std::string>();
+  }
 
   iplug::WebKitGtkWebView& View() { return dynamic_cast<iplug::WebKitGtkWebView&>(*plugin->GetWebView()); }
 
@@ -287,8 +341,46 @@ protected:
 
   std::string Theme() { return Evaluate("document.documentElement.getAttribute('data-bs-theme')").get<std::string>(); }
 
+  // What a picture shows: its size, how many colours it holds, the page's background in
+  // its top left corner (inside the editor's padding), how many pixels have the pedal's
+  // orange, and its pixels as 0xRRGGBB.
+  struct PictureFacts
+  {
+    int width = 0;
+    int height = 0;
+    size_t colours = 0;
+    uint32_t background = 0;
+    size_t orange = 0;
+    std::vector<uint32_t> pixels;
+  };
+
+  static PictureFacts FactsOf(cairo_surface_t* surface)
+  {
+    PictureFacts facts;
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+      return facts;
+    cairo_surface_flush(surface);
+    facts.width = cairo_image_surface_get_width(surface);
+    facts.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < facts.height; ++y)
+    {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      for (int x = 0; x < facts.width; ++x)
+        facts.pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    if (!facts.pixels.empty())
+      facts.background = facts.pixels.front();
+    facts.orange = static_cast<size_t>(std::count(facts.pixels.begin(), facts.pixels.end(), 0xD35815u));
+    std::vector<uint32_t> sorted = facts.pixels;
+    std::sort(sorted.begin(), sorted.end());
+    facts.colours = static_cast<size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+    return facts;
+  }
+
   // A picture of what the view shows, written as PNG.
-  void Snapshot(const std::filesystem::path& file)
+  PictureFacts Snapshot(const std::filesystem::path& file)
   {
     struct Request
     {
@@ -303,12 +395,18 @@ protected:
         r->done = true;
       },
       &request);
-    ASSERT_TRUE(RunMainLoopUntil([&] { return request.done; }));
-    ASSERT_NE(request.surface, nullptr);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return request.done; }));
+    if (!request.surface)
+    {
+      ADD_FAILURE() << "no picture of the view";
+      return {};
+    }
     std::filesystem::create_directories(file.parent_path());
     EXPECT_EQ(cairo_surface_write_to_png(request.surface, file.c_str()), CAIRO_STATUS_SUCCESS);
+    PictureFacts facts = FactsOf(request.surface);
     cairo_surface_destroy(request.surface);
     std::cout << "picture: " << file.string() << "\n";
+    return facts;
   }
 
   std::unique_ptr<talvik::testing::HostedPlugin> plugin;
@@ -454,24 +552,116 @@ TEST_F(PageInWebKitTest, TheNeedleMovesWhileAudioRuns)
   EXPECT_TRUE(reading) << ::testing::PrintToString(angles);
 }
 
-TEST_F(PageInWebKitTest, AResizeRequestResizesTheWindow)
+// Every size stays within the editor's 200..1800 pixels, whatever the corner or the page
+// asks for, and each opening starts at the size the last one ended with.
+TEST_F(PageInWebKitTest, TheWindowKeepsToItsLimitsOverPageRequestsAndReopenings)
+{
+  using Size = std::pair<int, int>;
+  std::unique_ptr<talvik::testing::X11HostWindow> host;
+  std::unique_ptr<iplug::EditorWindow> window;
+  // As a host opens the editor: a window of the editor's size, the editor inside it.
+  const auto reopen = [&] {
+    window.reset();
+    host = std::make_unique<talvik::testing::X11HostWindow>(plugin->GetEditorWidth(), plugin->GetEditorHeight());
+    window = Open(*host);
+  };
+  reopen();
+  EXPECT_EQ(ViewSize(), (Size{600, 600}));
+  // The page takes the pointer's x in its own coordinates as the new width.
+  DragResizeCornerTo(450);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return ViewSize() == Size{450, 450}; })) << ViewSize().first;
+  DragResizeCornerTo(5);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return ViewSize() == Size{200, 200}; })) << ViewSize().first;
+
+  const struct
+  {
+    Size asked;
+    Size given;
+  } requests[] = {{{1, 1}, {200, 200}}, {{100000, 100000}, {1800, 1800}}, {{50, 1000}, {200, 1000}}, {{900, 700}, {900, 700}}};
+  for (const auto& request : requests)
+  {
+    AskFromPage(request.asked.first, request.asked.second);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ViewSize() == request.given; }))
+      << request.asked.first << " x " << request.asked.second << " gave " << ViewSize().first << " x " << ViewSize().second;
+  }
+
+  // Reopened at 900 x 700, the corner keeps that shape down to a height of 200.
+  reopen();
+  EXPECT_EQ(ViewSize(), (Size{900, 700}));
+  DragResizeCornerTo(5);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return ViewSize() == Size{257, 200}; })) << ViewSize().first;
+  AskFromPage(150, 150);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return ViewSize() == Size{200, 200}; })) << ViewSize().first;
+
+  // Reopened at the smallest size, the corner goes no smaller.
+  reopen();
+  EXPECT_EQ(ViewSize(), (Size{200, 200}));
+  DragResizeCornerTo(5);
+  RunMainLoopFor(300ms);
+  EXPECT_EQ(ViewSize(), (Size{200, 200}));
+  EXPECT_EQ(plugin->GetEditorWidth(), 200);
+}
+
+// Passing through a number field, or dragging it, sends nothing of its own: the host's
+// value stays as it was, not the field's rounded text.
+TEST_F(PageInWebKitTest, ANumberFieldLeftUnchangedSendsNothing)
 {
   talvik::testing::X11HostWindow host(kSize, kSize);
   auto window = Open(host);
-  RunMainLoopFor(150ms);  // the corner asks at most every 100 ms from its set-up on
-  const ScreenPoint corner = ScreenCentreOf("#resize-corner");
-  input.MoveTo(corner.x, corner.y);
-  input.Press();
-  RunMainLoopFor(150ms);
-  // The page takes the pointer's x in its own coordinates as the new width.
-  input.MoveTo(ViewOrigin().x + 450, corner.y);
-  input.Release();
-  ASSERT_TRUE(RunMainLoopUntil([&] {
-    int width = 0;
-    int height = 0;
-    gtk_widget_get_size_request(View().Widget(), &width, &height);
-    return width == 450 && height == 450;
-  }));
+  FocusView(host);
+  // Values the fields show rounded: +0.1 dB, 37 %.
+  SetFromHost({{kParamInput, 0.111}, {kParamDryWet, 37.4}});
+  const double inputBefore = plugin->GetParam(kParamInput)->Value();
+  RecordSends();
+
+  EnterField("input");
+  input.Tap(XK_Tab);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.activeElement.id") != "input"; }));
+  EnterField("dry-wet");
+  const ScreenPoint elsewhere = ScreenCentreOf("#distortion-type");
+  input.Click(elsewhere.x - 80, elsewhere.y - 30);
+  RunMainLoopFor(200ms);
+  EXPECT_EQ(Evaluate("window.sendLog.filter((entry) => entry !== 'mouseup')"), json::array()) << SendLog();
+  EXPECT_EQ(FieldText("input"), "0.1");
+  EXPECT_EQ(FieldText("dry-wet"), "37");
+  EXPECT_EQ(plugin->GetParam(kParamInput)->Value(), inputBefore);
+
+  // The field's own drag: it sends on its moves, and nothing once the button is released.
+  Evaluate("window.sendLog = [], true");
+  const ScreenPoint dryWet = ScreenCentreOf("#dry-wet");
+  input.Drag(dryWet.x, dryWet.y, dryWet.x, dryWet.y - 30, 6);
+  RunMainLoopFor(200ms);
+  EXPECT_EQ(Evaluate("window.sendLog.slice(window.sendLog.lastIndexOf('mouseup') + 1)"), json::array()) << SendLog();
+  EXPECT_NE(Evaluate("window.sendLog.indexOf('mouseup')"), 0) << "the drag sent nothing: " << SendLog();
+}
+
+// Typed keys stay in the field while the host automates the parameter; Enter sends them.
+TEST_F(PageInWebKitTest, TypingIntoANumberFieldWhileTheHostAutomatesKeepsTheTypedText)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  FocusView(host);
+  SetFromHost(kParamDryWet, 90.0);
+  EnterField("dry-wet");
+  SetFromHost(kParamDryWet, 80.0);
+  input.Type("4");
+  ASSERT_TRUE(RunMainLoopUntil([&] { return FieldText("dry-wet") == "4"; })) << FieldText("dry-wet");
+  SetFromHost(kParamDryWet, 20.0);
+  RunMainLoopFor(100ms);
+  EXPECT_EQ(FieldText("dry-wet"), "4");
+  input.Type("5");
+  SetFromHost(kParamDryWet, 30.0);
+  input.Tap(XK_Return);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return plugin->GetParam(kParamDryWet)->Value() == 45.0; }))
+    << plugin->GetParam(kParamDryWet)->Value() << " after typing \"" << FieldText("dry-wet") << "\"";
+  EXPECT_EQ(FieldText("dry-wet"), "45");
+
+  // Entered and left without typing, the field shows what the host set meanwhile.
+  EnterField("dry-wet");
+  SetFromHost(kParamDryWet, 60.0);
+  input.Tap(XK_Tab);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return FieldText("dry-wet") == "60"; })) << FieldText("dry-wet");
+  EXPECT_EQ(plugin->GetParam(kParamDryWet)->Value(), 60.0);
 }
 
 TEST_F(PageInWebKitTest, PicturesOfBothThemes)
@@ -481,14 +671,35 @@ TEST_F(PageInWebKitTest, PicturesOfBothThemes)
                {kParamModType, 1}, {kParamLessShrill, 1}, {kParamOversampling, 3}, {kParamDryWet, 75}});
   talvik::testing::X11HostWindow host(kSize, kSize);
   auto window = Open(host);
-  for (const auto& [mode, name] : {std::pair{1, "light"}, std::pair{2, "dark"}})
+  struct Theme
   {
-    Evaluate("handleUIModeChange(" + std::to_string(mode) + "), true");
+    int mode;
+    const char* name;
+    uint32_t background;
+  };
+  std::vector<PictureFacts> pictures;
+  for (const Theme& theme : {Theme{1, "light", 0xFFFFFFu}, Theme{2, "dark", 0x212529u}})
+  {
+    Evaluate("handleUIModeChange(" + std::to_string(theme.mode) + "), true");
     // A -24 dBFS sine puts the needle near -6 dB; the switches end their slide meanwhile.
     OutputLevel(0.063);
     RunMainLoopFor(1000ms);
-    Snapshot(std::filesystem::path(TALVIK_TEST_ARTEFACTS) / (std::string("webkit-") + name + ".png"));
+    pictures.push_back(Snapshot(std::filesystem::path(TALVIK_TEST_ARTEFACTS) / (std::string("webkit-") + theme.name + ".png")));
+    const PictureFacts& picture = pictures.back();
+    EXPECT_EQ(picture.width, kSize) << theme.name;
+    EXPECT_EQ(picture.height, kSize) << theme.name;
+    EXPECT_EQ(picture.background, theme.background) << theme.name << " " << std::hex << picture.background;
+    // The pedal, a sixth of the window or more, and the logos, text and meter drawn in many
+    // shades: not a blank or half-drawn window.
+    EXPECT_GT(picture.orange, static_cast<size_t>(kSize * kSize / 6)) << theme.name;
+    EXPECT_GT(picture.colours, 500u) << theme.name;
   }
+  // The themes differ well beyond the background: most of the window changes.
+  ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < pictures[0].pixels.size(); ++i)
+    differing += pictures[0].pixels[i] != pictures[1].pixels[i] ? 1u : 0u;
+  EXPECT_GT(differing, pictures[0].pixels.size() / 3);
 }
 
 // Not a pass or fail: the figure for the notes, from the window's creation to the first

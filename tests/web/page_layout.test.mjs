@@ -348,7 +348,34 @@ describe("pictures", () => {
   // A loaded preset: some values away from their defaults, a level on the meter.
   const preset = [0.6, 0.7, 0.3, 0.8, 1, 0, 0.5, 1, 0, 0.6, 0.75];
 
-  for (const [theme, name] of [[1, "light"], [2, "dark"]]) {
+  // What a picture shows, read back from its PNG by the browser's own decoder: its size,
+  // how many colours it holds, the page's background in its top left corner (inside the
+  // editor's padding), and how many pixels have the pedal's orange.
+  const pictureFacts = (png) => shared.page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + base64;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const colours = new Set();
+    let orange = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      if (pixels[i] === 211 && pixels[i + 1] === 88 && pixels[i + 2] === 21) orange += 1;
+    }
+    return {
+      width: canvas.width, height: canvas.height, colours: colours.size, orange,
+      background: `rgb(${pixels[0]}, ${pixels[1]}, ${pixels[2]})`,
+    };
+  }, png.toString("base64"));
+
+  // theme, name, the page's background
+  const rows = [[1, "light", "rgb(255, 255, 255)"], [2, "dark", "rgb(33, 37, 41)"]];
+  for (const [theme, name, background] of rows) {
     test(`the ${name} theme at 600 x 600`, async () => {
       await withPage({}, async (editor) => {
         await editor.sendLoadSequence({ values: preset, plugInfo: { dark: theme }, userPresets: ["Crunch"] });
@@ -356,8 +383,16 @@ describe("pictures", () => {
         await editor.page.mouse.move(0, 0);
         await editor.page.waitForTimeout(300);
         const file = join(artefactFolder(), `chromium-${name}.png`);
-        await editor.page.screenshot({ path: file });
+        const png = await editor.page.screenshot({ path: file });
         console.log(`picture: ${file}`);
+        const facts = await pictureFacts(png);
+        assert.equal(facts.width, 600);
+        assert.equal(facts.height, 600);
+        assert.equal(facts.background, background);
+        // The pedal, a sixth of the window or more, and the logos, text and meter drawn
+        // in many shades: not a blank or half-drawn window.
+        assert.ok(facts.orange > 600 * 600 / 6, `${facts.orange} orange pixels`);
+        assert.ok(facts.colours > 500, `${facts.colours} colours`);
       });
     });
   }

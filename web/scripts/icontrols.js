@@ -176,15 +176,44 @@ class iControl {
   }
 }
 
-// A text field that shows a knob's or fader's value and takes a typed one.
-function BindValueField(control, field) {
-  if (!field) return;
-  const apply = () => control.setValue(control.toNormalized(Number(field.value) || 0));
-  field.addEventListener("click", () => field.select());
-  field.addEventListener("blur", apply);
-  field.addEventListener("keydown", (event) => {
-    if (event.keyCode === kEnterKeyCode) field.blur();
-  });
+// A field that shows a control's value, rounded to its step, and takes a typed one.
+// Leaving the field, or Enter, applies its text only when the user changed it, so that
+// passing through the field or dragging it sends nothing of its own. While the user has
+// the field, values that are not the user's (from the plug-in) leave the text alone;
+// the field shows them once it is left.
+class TypedNumberField {
+  constructor(control, field) {
+    this._control = control;
+    this._field = field;
+    this._edited = false;
+    field.addEventListener("click", () => field.select());
+    field.addEventListener("input", () => { this._edited = true; });
+    field.addEventListener("blur", () => this.apply());
+    field.addEventListener("keydown", (event) => {
+      if (event.keyCode === kEnterKeyCode) field.blur();
+    });
+  }
+
+  apply() {
+    if (this._edited) {
+      this._edited = false;
+      // An empty or unreadable entry counts as the plain value 0.
+      this._control.setValue(this._control.toNormalized(Number(this._field.value) || 0));
+    }
+    this.show();
+  }
+
+  show() {
+    this._edited = false;
+    ShowNumber(this._field, this._control.roundedPlainValue());
+  }
+
+  // After the control's value has changed.
+  follow() {
+    const control = this._control;
+    const usersOwn = control._informHostOfParamChange || control.isCaptured();
+    if (usersOwn || document.activeElement !== this._field) this.show();
+  }
 }
 
 function ShowNumber(field, value) {
@@ -274,8 +303,8 @@ class iVerticalFader extends iDraggable {
     this._baseGearing = 0.5;
     this._gearing = this._baseGearing;
     this._cursor = ContentRoot(this._domElement).querySelector(".cursor");
-    this._valueField = options.inputValueId ? document.getElementById(options.inputValueId) : null;
-    BindValueField(this, this._valueField);
+    const valueField = options.inputValueId ? document.getElementById(options.inputValueId) : null;
+    this._typedField = valueField ? new TypedNumberField(this, valueField) : null;
   }
 
   setValue(value) {
@@ -284,7 +313,7 @@ class iVerticalFader extends iDraggable {
       const travel = this._height - this._cursor.getBoundingClientRect().height;
       this._cursor.style.transform = `translateY(${-this._value * travel}px)`;
     }
-    ShowNumber(this._valueField, this.roundedPlainValue());
+    this._typedField?.follow();
   }
 }
 
@@ -295,8 +324,8 @@ class iRotatingKnob extends iDraggable {
     this._maxAngle = 135;
     this._angle = this._minAngle;
     this._rotator = ContentRoot(this._domElement).querySelector(".rotator");
-    this._valueField = options.inputValueId ? document.getElementById(options.inputValueId) : null;
-    BindValueField(this, this._valueField);
+    const valueField = options.inputValueId ? document.getElementById(options.inputValueId) : null;
+    this._typedField = valueField ? new TypedNumberField(this, valueField) : null;
     this.setValue(this._value);
   }
 
@@ -304,7 +333,7 @@ class iRotatingKnob extends iDraggable {
     super.setValue(value);
     this._angle = Clamp(this._minAngle + 270 * this._value, this._minAngle, this._maxAngle);
     if (this._rotator) this._rotator.style.transform = "rotate(" + this._angle + "deg)";
-    if (this._valueField) ShowNumber(this._valueField, this.roundedPlainValue());
+    this._typedField?.follow();
   }
 }
 
@@ -371,14 +400,7 @@ class iText extends iControl {
 class iDraggableInput extends iDraggable {
   constructor(options = {}) {
     super(options);
-    const field = this._domElement;
-    // An empty or unreadable entry counts as the plain value 0.
-    const apply = () => this.setValue(this.toNormalized(Number(field.value) || 0));
-    field.addEventListener("click", () => field.select());
-    field.addEventListener("blur", apply);
-    field.addEventListener("keydown", (event) => {
-      if (event.keyCode === kEnterKeyCode) field.blur();
-    });
+    this._typedField = new TypedNumberField(this, this._domElement);
     this.setValue(this._value);
   }
 
@@ -392,7 +414,7 @@ class iDraggableInput extends iDraggable {
       normalized = this.toNormalized(Number(field.max));
     }
     super.setValue(normalized);
-    ShowNumber(field, this.roundedPlainValue());
+    this._typedField.follow();
   }
 }
 
