@@ -57,6 +57,7 @@ bool TalvikQuorvel::HandleEditorMessage(int msgTag, int, int dataSize, const voi
     {
       DefaultParamValues();
       NotifyAllParametersChanged(iplug::EParamSource::kPresetRecall);
+      InformHostOfPresetChange();
       RefreshPageParameters();
     }
     else

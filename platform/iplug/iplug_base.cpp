@@ -156,6 +156,7 @@ bool IPlugBase::RecallPresetByIndex(int index)
   if (ReadStateChunk(slot->chunk, 0) < 1)
     return false;
   mCurrentPresetIdx = index;
+  InformHostOfPresetChange();
   RefreshPageParameters();
   return true;
 }

@@ -84,6 +84,9 @@ public:
   // Applies the slot's state; on success makes it current and refreshes the page.
   bool RecallPresetByIndex(int index);
   bool RecallPresetByName(const char* name);
+  // Values a preset recall changed reach the host's view of the parameters; the format
+  // wrapper's part. User-interface thread.
+  virtual void InformHostOfPresetChange() {}
 
   // Preset files in the layout of a VST 2 program file; user-interface thread.
   bool SavePresetFile(const char* path);

@@ -286,6 +286,24 @@ void IPlugVST3::OnTimerTick()
   IPlugBase::OnTimerTick();
 }
 
+void IPlugVST3::InformHostOfPresetChange()
+{
+  bool changed = false;
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const auto id = static_cast<ParamID>(i);
+    const ParamValue normalized = GetParam(i)->GetNormalized();
+    if (getParamNormalized(id) != normalized)
+    {
+      SingleComponentEffect::setParamNormalized(id, normalized);
+      changed = true;
+    }
+  }
+  // Without the request a host would keep showing, and could send back, the old values.
+  if (IComponentHandler* handler = getComponentHandler(); changed && handler)
+    handler->restartComponent(kParamValuesChanged);
+}
+
 void IPlugVST3::PageMessageHandled()
 {
   UpdateLatencyForHost();

@@ -93,6 +93,10 @@ public:
   // The audio thread only reports the latency; it never calls the host.
   void OnTimerTick() override;
 
+  // After a preset recall: the controller shows the recalled values and the host is asked
+  // to read them again. User-interface thread.
+  void InformHostOfPresetChange() override;
+
   // Whether the host's bypass is on; any thread, lock-free.
   bool IsHostBypassed() const { return mHostBypassed.load(); }
 

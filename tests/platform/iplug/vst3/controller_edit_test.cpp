@@ -2,11 +2,13 @@
 // loop and no block between the edit and what the host asks next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
+#include "tests/support/base64_text.h"
 
 namespace
 {
@@ -101,6 +103,46 @@ TEST(ControllerEditTest, ThePagesEditHandedBackByTheHostChangesNothingMore)
   EXPECT_FALSE(hosted.plugin->OversamplingChangePending());
   EXPECT_TRUE(hosted.view.scripts.empty());
   EXPECT_EQ(hosted.handler.edits.size(), 1u);
+}
+
+TEST(ControllerEditTest, APresetRecalledOnThePageReachesTheControllerAndTheHost)
+{
+  const struct
+  {
+    const char* what;
+    bool editedBefore;
+    bool valuesChanged;
+  } cases[] = {
+    {"after edits", true, true},
+    {"at the defaults already", false, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    HostedTalvik hosted;
+    BringTo(hosted, HostStage::kActive);
+    if (c.editedBefore)
+    {
+      ASSERT_EQ(hosted.controller()->setParamNormalized(kParamDist, 0.9), kResultOk);
+      ASSERT_EQ(hosted.controller()->setParamNormalized(kParamDryWet, 0.25), kResultOk);
+    }
+    hosted.handler.restartFlags.clear();
+
+    iplug::IPageBridgeAccess* bridge = QueryInterface<iplug::IPageBridgeAccess>(hosted.component());
+    ASSERT_NE(bridge, nullptr);
+    const std::string message =
+      R"({"msg":"SAMFUI","msgTag":100,"ctrlTag":-1,"data":")" + talvik::testing::Base64Of("Empty") + "\"}";
+    bridge->pageMessage(message.data(), static_cast<uint32>(message.size()));
+    bridge->release();
+
+    // What the host reads and could send back is what the plug-in now holds.
+    for (int i = 0; i < kParameterCount; ++i)
+      EXPECT_EQ(hosted.ControllerValue(static_cast<ParamID>(i)), hosted.plugin->GetParam(i)->GetNormalized()) << i;
+    EXPECT_EQ(hosted.ControllerValue(kParamDist), 0.0);
+    const bool asked = std::find(hosted.handler.restartFlags.begin(), hosted.handler.restartFlags.end(),
+                                 kParamValuesChanged) != hosted.handler.restartFlags.end();
+    EXPECT_EQ(asked, c.valuesChanged);
+  }
 }
 
 } // namespace

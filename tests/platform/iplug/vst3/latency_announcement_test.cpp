@@ -21,6 +21,17 @@ using namespace Steinberg::Vst;
 using talvik::testing::HostedTalvik;
 using Restarts = std::vector<int32>;
 
+// The restart requests that carry the latency flag; a preset recall also asks the host to
+// read the parameter values again.
+Restarts LatencyRestarts(const HostedTalvik& hosted)
+{
+  Restarts latency;
+  for (const int32 flags : hosted.handler.restartFlags)
+    if ((flags & kLatencyChanged) != 0)
+      latency.push_back(flags);
+  return latency;
+}
+
 constexpr ParamValue kNormalizedNone = 0.0;
 constexpr ParamValue kNormalized2x = 0.2;
 constexpr ParamValue kNormalized4x = 0.4;
@@ -112,13 +123,13 @@ TEST(LatencyAnnouncementTest, AChoiceChangedOnTheUserInterfaceThreadIsAnnouncedT
     hosted.handler.restartFlags.clear();
 
     c.change(hosted);
-    EXPECT_EQ(hosted.handler.restartFlags, c.announced ? Restarts{kLatencyChanged} : Restarts{});
+    EXPECT_EQ(LatencyRestarts(hosted), c.announced ? Restarts{kLatencyChanged} : Restarts{});
     EXPECT_EQ(hosted.processor()->getLatencySamples(), c.latency);
 
     // The block that takes the change processes with that latency: nothing more to say.
     ProcessOneBlock(hosted);
     hosted.SaveState();
-    EXPECT_EQ(hosted.handler.restartFlags.size(), c.announced ? 1u : 0u);
+    EXPECT_EQ(LatencyRestarts(hosted).size(), c.announced ? 1u : 0u);
     EXPECT_EQ(hosted.processor()->getLatencySamples(), c.latency);
   }
 }
