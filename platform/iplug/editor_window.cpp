@@ -52,7 +52,8 @@ void EditorWindow::OnPageMessage(const char* json)
 namespace
 {
 
-constexpr const char* kEditorLibraryName = "TalvikQuorvelEditor.so";
+// Beside the module; the product's build names it.
+constexpr const char* kEditorLibraryName = IPLUG_EDITOR_LIBRARY_FILE;
 
 CreateEmbeddedEditorFunction OpenEditorLibrary()
 {
@@ -64,7 +65,7 @@ CreateEmbeddedEditorFunction OpenEditorLibrary()
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library)
   {
-    std::fprintf(stderr, "TalvikQuorvel: no editor: %s\n", dlerror());
+    std::fprintf(stderr, "no editor: %s\n", dlerror());
     return nullptr;
   }
   return reinterpret_cast<CreateEmbeddedEditorFunction>(dlsym(library, kCreateEmbeddedEditorSymbol));
