@@ -11,8 +11,8 @@
 #include "bench/looped_signal.h"
 #include "dsp/vector_kernels.h"
 #include "platform/iplug/oversampler/half_band_path.h"
-#include "tests/plugin/recording_plugin.h"
-#include "tests/support/temporary_data_home.h"
+#include "testing/hosted_plugin.h"
+#include "testing/temporary_data_home.h"
 
 namespace
 {

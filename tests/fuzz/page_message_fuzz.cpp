@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "plugin/talvik_quorvel.h"
-#include "tests/support/temporary_data_home.h"
+#include "testing/temporary_data_home.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include "platform/iplug/preset_file.h"
 #include "plugin/plugin_identity.h"
 #include "plugin/talvik_quorvel.h"
+#include "testing/temporary_data_home.h"
 #include "tests/fuzz/observed_plugin.h"
 #include "tests/fuzz/parameter_oracles.h"
-#include "tests/support/temporary_data_home.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
+#include "testing/temporary_data_home.h"
 #include "tests/fuzz/observed_plugin.h"
 #include "tests/fuzz/parameter_oracles.h"
-#include "tests/support/temporary_data_home.h"
 
 namespace
 {

@@ -16,9 +16,9 @@
 #include "platform/vst3_sdk/memory_stream.h"
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
+#include "testing/temporary_data_home.h"
 #include "tests/fuzz/parameter_oracles.h"
 #include "tests/support/recording_web_view.h"
-#include "tests/support/temporary_data_home.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "plugin/dark_preference.h"
+#include "testing/temporary_data_home.h"
 #include "tests/plugin/plugin_fixture.h"
-#include "tests/support/temporary_data_home.h"
 #include "tests/support/unknown_user.h"
 #include "tests/support/watchdog.h"
 

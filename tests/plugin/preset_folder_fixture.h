@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "testing/temporary_data_home.h"
 #include "tests/plugin/recording_plugin.h"
 #include "tests/support/recording_web_view.h"
-#include "tests/support/temporary_data_home.h"
 
 namespace talvik::testing
 {

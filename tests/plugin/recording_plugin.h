@@ -6,21 +6,10 @@
 #include <vector>
 
 #include "plugin/talvik_quorvel.h"
+#include "testing/hosted_plugin.h"
 
 namespace talvik::testing
 {
-
-// The plug-in with the host facts a format wrapper would set within reach.
-class HostedPlugin : public TalvikQuorvel
-{
-public:
-  HostedPlugin() : TalvikQuorvel(iplug::InstanceInfo{}) {}
-
-  using iplug::IPlugProcessor::SetBlockSize;
-  using iplug::IPlugProcessor::SetConnectedChannels;
-  using iplug::IPlugProcessor::SetHost;
-  using iplug::IPlugProcessor::SetSampleRate;
-};
 
 // The plug-in with its parameter hooks and latency reports recorded in the order they
 // ran; for one thread at a time.

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tests/support/temporary_data_home.h"
+#include "testing/temporary_data_home.h"
 
 namespace
 {

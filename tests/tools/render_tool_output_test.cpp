@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/temporary_data_home.h"
 #include "tests/support/command_run.h"
-#include "tests/support/temporary_data_home.h"
 #include "tests/tools/render_tool_files.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/temporary_data_home.h"
+#include "testing/temporary_data_home.h"
 #include "tests/tools/render_tool_files.h"
 
 namespace

@@ -15,9 +15,9 @@
 
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
+#include "testing/temporary_data_home.h"
 #include "tests/support/command_run.h"
 #include "tests/support/decimal_comma_locale.h"
-#include "tests/support/temporary_data_home.h"
 #include "tests/tools/render_tool_files.h"
 
 namespace

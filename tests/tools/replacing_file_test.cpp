@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/temporary_data_home.h"
+#include "testing/temporary_data_home.h"
 #include "tools/render/render_failure.h"
 #include "tools/render/replacing_file.h"
 

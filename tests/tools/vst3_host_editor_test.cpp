@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "testing/temporary_data_home.h"
 #include "tests/support/base64_text.h"
 #include "tests/support/command_run.h"
-#include "tests/support/temporary_data_home.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/temporary_data_home.h"
 #include "tests/support/base64_text.h"
 #include "tests/support/command_run.h"
 #include "tests/support/decimal_comma_locale.h"
 #include "tests/support/page_calls.h"
-#include "tests/support/temporary_data_home.h"
 
 namespace
 {

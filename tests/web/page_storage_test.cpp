@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temporary_data_home.h"
+#include "testing/temporary_data_home.h"
 #include "web/editor_page.h"
 #include "platform/iplug/page_base64.h"
 

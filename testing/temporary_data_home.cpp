@@ -1,4 +1,4 @@
-#include "tests/support/temporary_data_home.h"
+#include "testing/temporary_data_home.h"
 
 #include <cstdlib>
 #include <stdexcept>
