@@ -105,10 +105,17 @@ void IPlugVST3::ListParametersForController()
   addParameter(bypass, mHostBypassed.load() ? 1.0 : 0.0);
 }
 
-void IPlugVST3::ShowParameterValuesToController()
+bool IPlugVST3::ShowParameterValuesToController()
 {
+  bool changed = false;
   for (int i = 0; i < NParams(); ++i)
-    SingleComponentEffect::setParamNormalized(static_cast<ParamID>(i), GetParam(i)->GetNormalized());
+  {
+    const auto id = static_cast<ParamID>(i);
+    const ParamValue normalized = GetParam(i)->GetNormalized();
+    changed = changed || getParamNormalized(id) != normalized;
+    SingleComponentEffect::setParamNormalized(id, normalized);
+  }
+  return changed;
 }
 
 void IPlugVST3::SetHostBypass(bool on)
@@ -288,19 +295,8 @@ void IPlugVST3::OnTimerTick()
 
 void IPlugVST3::InformHostOfPresetChange()
 {
-  bool changed = false;
-  for (int i = 0; i < NParams(); ++i)
-  {
-    const auto id = static_cast<ParamID>(i);
-    const ParamValue normalized = GetParam(i)->GetNormalized();
-    if (getParamNormalized(id) != normalized)
-    {
-      SingleComponentEffect::setParamNormalized(id, normalized);
-      changed = true;
-    }
-  }
   // Without the request a host would keep showing, and could send back, the old values.
-  if (IComponentHandler* handler = getComponentHandler(); changed && handler)
+  if (IComponentHandler* handler = getComponentHandler(); ShowParameterValuesToController() && handler)
     handler->restartComponent(kParamValuesChanged);
 }
 

@@ -196,8 +196,9 @@ private:
   void AnnounceLatency();
   // The host's bypass, as the processor uses it and as the controller shows it.
   void SetHostBypass(bool on);
-  // The edit controller's values of the plug-in's parameters follow the plug-in's.
-  void ShowParameterValuesToController();
+  // The edit controller's values of the plug-in's parameters follow the plug-in's; true
+  // when one of them changed.
+  bool ShowParameterValuesToController();
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges& changes);
   WorkingBuffers MakeWorkingBuffers(int frames) const;
   Steinberg::tresult ProcessSlices(Steinberg::Vst::ProcessData& data, int inputCount, int outputCount);
