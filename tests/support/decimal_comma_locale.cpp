@@ -17,6 +17,18 @@ namespace fs = std::filesystem;
 
 const char* const kVariables[] = {"LOCPATH", "LANG", "LC_ALL"};
 
+// A number as the C library prints it with the format in the "C" locale.
+std::string CLocalePrinted(const char* format, int precision, double value)
+{
+  const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  const locale_t previous = uselocale(cLocale);
+  char text[512];
+  std::snprintf(text, sizeof text, format, precision, value);
+  uselocale(previous);
+  freelocale(cLocale);
+  return text;
+}
+
 bool HoldsCompiledLocale(const fs::path& folder)
 {
   std::error_code ignored;
@@ -99,13 +111,12 @@ std::string DecimalCommaLocale::CurrentLocale()
 
 std::string DecimalCommaLocale::CLocaleFixed(double value, int decimals)
 {
-  const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  const locale_t previous = uselocale(cLocale);
-  char text[512];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  uselocale(previous);
-  freelocale(cLocale);
-  return text;
+  return CLocalePrinted("%.*f", decimals, value);
+}
+
+std::string DecimalCommaLocale::CLocaleGeneral(double value, int significantDigits)
+{
+  return CLocalePrinted("%.*g", significantDigits, value);
 }
 
 } // namespace talvik::testing

@@ -36,6 +36,8 @@ public:
   static std::string CurrentLocale();
   // "%.*f" as the C library prints it in the "C" locale, whatever the process's locale.
   static std::string CLocaleFixed(double value, int decimals);
+  // "%.*g" likewise.
+  static std::string CLocaleGeneral(double value, int significantDigits);
 
 private:
   std::filesystem::path mFolder;

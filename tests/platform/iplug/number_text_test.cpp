@@ -19,18 +19,6 @@ namespace
 
 using talvik::testing::DecimalCommaLocale;
 
-// "%.*g" as the C library prints it in the "C" locale.
-std::string CLocaleGeneral(double value, int digits)
-{
-  const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  const locale_t previous = uselocale(cLocale);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*g", digits, value);
-  uselocale(previous);
-  freelocale(cLocale);
-  return text;
-}
-
 class NumberTextTest : public ::testing::Test
 {
 protected:
@@ -93,7 +81,7 @@ TEST_F(NumberTextTest, GeneralTextIsWhatTheCLocalePrints)
   const double values[] = {48000.0, 44100.5, 0.25, -3.7, 1e-5, 123456789.0, 0.0, -0.0, DBL_MAX, DBL_TRUE_MIN};
   for (const double value : values)
     for (const int digits : {6, 10})
-      EXPECT_EQ(iplug::GeneralNumberText(value, digits), CLocaleGeneral(value, digits)) << value;
+      EXPECT_EQ(iplug::GeneralNumberText(value, digits), DecimalCommaLocale::CLocaleGeneral(value, digits)) << value;
 }
 
 TEST_F(NumberTextTest, ALeadingNumberIsReadWithAPoint)
