@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,11 +23,22 @@ using talvik::testing::RecordingPlugin;
 // a blank before a single-digit day.
 std::string RecordAfterBuildDate(const std::string& record)
 {
-  const std::regex withDate(R"re(\{"buildDate":"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([ 12][0-9]|3[01]) (2[0-9]{3})",(.*)\})re");
-  std::smatch match;
-  if (!std::regex_match(record, match, withDate) || match[2] == " 0")
+  const std::string_view prefix = "{\"buildDate\":\"";
+  const std::string_view months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec";
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::string_view text = record;
+  if (!text.starts_with(prefix) || !text.ends_with("}") || text.size() < prefix.size() + 15)
     return "no build date in " + record;
-  return match[4];
+  const std::string_view date = text.substr(prefix.size(), 13);  // "Apr 23 2024",
+  const size_t month = months.find(date.substr(0, 3));
+  const std::string_view day = date.substr(4, 2);
+  const bool validMonth = month != std::string_view::npos && month % 4 == 0;
+  const bool validDay = digit(day[1]) && (day[0] == ' ' ? day[1] != '0'
+                                          : day[0] == '1' || day[0] == '2' || (day[0] == '3' && day[1] <= '1'));
+  const bool validYear = date[7] == '2' && digit(date[8]) && digit(date[9]) && digit(date[10]);
+  if (!validMonth || date[3] != ' ' || !validDay || date[6] != ' ' || !validYear || date.substr(11) != "\",")
+    return "no build date in " + record;
+  return std::string(text.substr(prefix.size() + 13, text.size() - prefix.size() - 14));
 }
 
 std::string RecordWith(int dark, const std::string& factoryPresets, const std::string& trackName)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "tests/plugin/preset_folder_fixture.h"
 #include "tests/support/base64_text.h"
 #include "tests/support/page_calls.h"
+#include "tests/support/page_data_call.h"
 
 namespace talvik::testing
 {
@@ -31,14 +32,10 @@ protected:
   // The payload of a "SAMFD" call with the tag, when the line is one.
   static std::optional<std::string> MessagePayload(const std::string& line, int msgTag)
   {
-    const std::regex call("SAMFD\\((-?[0-9]+), ([0-9]+), \"([A-Za-z0-9+/=]*)\"\\)");
-    std::smatch match;
-    if (!std::regex_match(line, match, call) || std::stoi(match[1]) != msgTag)
+    const std::optional<PageDataCall> call = ParsePageDataCall(line);
+    if (!call || call->msgTag != msgTag)
       return std::nullopt;
-    const std::string text = match[3];
-    if (std::stoul(match[2]) != text.size() + 1)
-      return std::nullopt;
-    return BytesOfBase64(text);
+    return BytesOfBase64(call->base64);
   }
 
   Lines& Calls() { return view.scripts; }

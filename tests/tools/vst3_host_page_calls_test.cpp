@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "tests/support/command_run.h"
 #include "tests/support/decimal_comma_locale.h"
 #include "tests/support/page_calls.h"
+#include "tests/support/page_data_call.h"
 
 namespace
 {
@@ -83,7 +83,8 @@ TEST_F(PageCallsToolTest, PrintsThePageLoadThenWhatFollowsEachMessageAndTick)
 
   const Lines pageLoad(run.lines.begin(), run.lines.begin() + 22);
   EXPECT_EQ(pageLoad, Joined({talvik::testing::kParameterDescriptionCalls, talvik::testing::kDefaultValueCalls}));
-  EXPECT_TRUE(std::regex_match(run.lines[22], std::regex("SAMFD\\(-2, [0-9]+, \"[A-Za-z0-9+/=]+\"\\)"))) << run.lines[22];
+  const auto record = talvik::testing::ParsePageDataCall(run.lines[22]);
+  EXPECT_TRUE(record && record->msgTag == -2 && !record->base64.empty()) << run.lines[22];
   const std::string meter = "SCVFD(1, -120.000000)";
   const Lines afterLoad(run.lines.begin() + 23, run.lines.end());
   EXPECT_EQ(afterLoad, Joined({{"SAMFD(200, 5, \"W10=\")", "host: performEdit(3, 0.750000)", meter,

@@ -2,7 +2,6 @@
 // "trackname" of the next information record.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "tests/platform/iplug/vst3/channel_context_list.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/support/base64_text.h"
+#include "tests/support/page_data_call.h"
 
 namespace
 {
@@ -22,12 +22,11 @@ using talvik::testing::ChannelContextList;
 // The information record of the last page load, read as JSON; null when there is none.
 nlohmann::json LastRecord(const std::vector<std::string>& scripts)
 {
-  const std::regex recordCall(R"re(SAMFD\(-2, [0-9]+, "([A-Za-z0-9+/=]*)"\))re");
   for (auto script = scripts.rbegin(); script != scripts.rend(); ++script)
   {
-    std::smatch match;
-    if (std::regex_match(*script, match, recordCall))
-      return nlohmann::json::parse(talvik::testing::BytesOfBase64(match[1]));
+    const auto call = talvik::testing::ParsePageDataCall(*script);
+    if (call && call->msgTag == -2)
+      return nlohmann::json::parse(talvik::testing::BytesOfBase64(call->base64));
   }
   return nullptr;
 }
