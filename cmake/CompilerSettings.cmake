@@ -16,7 +16,14 @@ if(TALVIK_SANITIZE)
   add_link_options(-fsanitize=${TALVIK_SANITIZE})
 endif()
 
-# Fuzz runs see the coverage of every library they link, not only of the fuzz target.
-if(TALVIK_BUILD_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
+# The sanitized builds are Debug builds, and their -O0 signal code made the long signal
+# tables (every setting through the pedal, every factor's response, whole renders) most
+# of their test time. The signal code takes -O1 there, where every access is still
+# checked; the rest stays at -O0, which compiles fastest.
+function(talvik_optimize_signal_code_when_sanitized)
+  if(TALVIK_SANITIZE)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1>)
+    endforeach()
+  endif()
+endfunction()
