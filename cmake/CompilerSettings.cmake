@@ -16,10 +16,10 @@ if(TALVIK_SANITIZE)
   add_link_options(-fsanitize=${TALVIK_SANITIZE})
 endif()
 
-# The sanitized builds are Debug builds, and their -O0 signal code made the long signal
-# tables (every setting through the pedal, every factor's response, whole renders) most
-# of their test time. The signal code takes -O1 there, where every access is still
-# checked; the rest stays at -O0, which compiles fastest.
+# The sanitized builds are Debug builds. At -O0 the long signal tables (every setting
+# through the pedal, every factor's response, whole renders) would take most of their
+# test time, so the signal code takes -O1 there, where every access is still checked;
+# the rest stays at -O0, which compiles fastest.
 function(talvik_optimize_signal_code_when_sanitized)
   if(TALVIK_SANITIZE)
     foreach(target IN LISTS ARGN)
