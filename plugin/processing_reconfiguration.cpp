@@ -47,9 +47,7 @@ int TalvikQuorvel::OversamplingFactorIndex(int hostRate) const
 
 int TalvikQuorvel::LatencyOfCurrentSettings() const
 {
-  return OversamplingFactorIndex(static_cast<int>(GetSampleRate())) > iplug::kNone
-           ? iplug::BlockOversampler::kOversampledLatency
-           : 0;
+  return iplug::BlockOversampler::LatencyOfFactor(OversamplingFactorIndex(static_cast<int>(GetSampleRate())));
 }
 
 void TalvikQuorvel::PrepareProcessing()
@@ -57,14 +55,14 @@ void TalvikQuorvel::PrepareProcessing()
   preparedSampleRate = static_cast<int>(GetSampleRate());
   preparedBlockSize = GetBlockSize();
 
-  oversampler.SetOversamplingFactor(OversamplingFactorIndex(preparedSampleRate));
+  const int factorIndex = OversamplingFactorIndex(preparedSampleRate);
+  oversampler.SetOversamplingFactor(factorIndex);
   oversamplingMultiplier = oversampler.GetRatio();
-  const int latency = oversamplingMultiplier > 1 ? iplug::BlockOversampler::kOversampledLatency : 0;
 
   oversampler.ResetOversampler(preparedBlockSize);
   for (auto& gained : gainedInputs)
     gained.resize(static_cast<size_t>(std::max(preparedBlockSize, 1)));
-  ReportLatency(latency);
+  ReportLatency(iplug::BlockOversampler::LatencyOfFactor(factorIndex));
 
   for (auto& channel : circuitChannels)
     channel.SetSampleRate(oversamplingMultiplier * preparedSampleRate);

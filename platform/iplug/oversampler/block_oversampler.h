@@ -34,6 +34,8 @@ class BlockOversampler
 public:
   // Host samples of delay at low frequencies for every factor above none.
   static constexpr int kOversampledLatency = 5;
+  // The delay, in host samples, of a factor index.
+  static constexpr int LatencyOfFactor(int factorIndex) { return factorIndex > kNone ? kOversampledLatency : 0; }
   static constexpr int kFactorBlockSize = 512;
   static constexpr int kMaxRatio = 16;
 
