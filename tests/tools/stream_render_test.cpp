@@ -78,6 +78,7 @@ public:
     largestWrite = std::max(largestWrite, frames);
     samples.insert(samples.end(), interleaved, interleaved + frames * channels);
   }
+  void Finish() override {}
   int channels = 2;
   int largestWrite = 0;
   std::vector<double> samples;

@@ -55,7 +55,7 @@ public:
 
   void WriteFrames(const double* interleaved, int frames) override;
   // Completes the header; the file is then ready to be committed. Throws RenderFailure.
-  void Finish();
+  void Finish() override;
 
   // Whether frames of this many channels can need more than a WAV file holds.
   static bool MayExceedWav(int64_t frames, int channelCount);

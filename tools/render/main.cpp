@@ -216,10 +216,7 @@ int Render(const RenderOptions& options)
     std::fprintf(stderr, "\rrendering done\n");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  if (fileOutput)
-    fileOutput->Finish();
-  else
-    streamOutput->Finish();
+  output.Finish();
   if (stateOutFile)
     WriteAll(*stateOutFile, plugin->SaveState());
   if (outputFile)

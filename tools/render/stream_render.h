@@ -22,6 +22,9 @@ public:
   virtual ~AudioSink() = default;
   // Throws RenderFailure.
   virtual void WriteFrames(const double* interleaved, int frames) = 0;
+  // After the last frames: completes what their count decides (a header's lengths).
+  // Throws RenderFailure.
+  virtual void Finish() = 0;
 };
 
 struct StreamSettings

@@ -22,7 +22,7 @@ public:
 
   void WriteFrames(const double* interleaved, int frames) override;
   // Fills in the lengths where the descriptor allows it. Throws RenderFailure.
-  void Finish();
+  void Finish() override;
 
   // The RIFF head, the format chunk and the data chunk's head.
   static constexpr int kHeaderBytes = 44;
