@@ -1,8 +1,6 @@
 #pragma once
 
-#include <vector>
-
-#include "plugin/talvik_quorvel.h"
+#include "tests/plugin/recording_plugin.h"
 #include "tests/support/recording_web_view.h"
 
 namespace talvik::fuzzing
@@ -10,43 +8,32 @@ namespace talvik::fuzzing
 
 // The plug-in with a page attached and its parameter hooks written down, so that a
 // refusal can be shown to have told nobody.
-class ObservedPlugin : public TalvikQuorvel
+class ObservedPlugin : public talvik::testing::RecordingPlugin
 {
 public:
-  ObservedPlugin() : TalvikQuorvel(iplug::InstanceInfo{}) { AttachWebView(&page); }
+  ObservedPlugin() { AttachWebView(&page); }
   ~ObservedPlugin() override { AttachWebView(nullptr); }
 
-  void HandleParameterChange(int paramIdx, iplug::EParamSource source, int sampleOffset) override
+  // Values away from the defaults, so that a reader falling back to them, or applying a
+  // state in part, shows. Runs no hook.
+  void SetStartValues()
   {
-    hookCalls.push_back(paramIdx);
-    TalvikQuorvel::HandleParameterChange(paramIdx, source, sampleOffset);
-  }
-  void HandleEditorParameterChange(int paramIdx, iplug::EParamSource source) override
-  {
-    hookCalls.push_back(~paramIdx);
-    TalvikQuorvel::HandleEditorParameterChange(paramIdx, source);
+    constexpr double kStartValues[kParameterCount] = {-4.5, 0.125, 0.875, 0.25, 0, 0, 1, 1, 1, 2, 60};
+    for (int i = 0; i < kParameterCount; ++i)
+      GetParam(i)->Set(kStartValues[i]);
   }
 
   // Forgets what was recorded so far.
   void ClearRecords()
   {
-    hookCalls.clear();
+    calls.clear();
+    latencyReports.clear();
     page.scripts.clear();
   }
 
   // Both hooks for every parameter, once each, in index order: what applying a state does.
-  bool RanTheHooksOnceEach() const
-  {
-    if (hookCalls.size() != 2 * static_cast<size_t>(kParameterCount))
-      return false;
-    for (int i = 0; i < kParameterCount; ++i)
-      if (hookCalls[2 * static_cast<size_t>(i)] != i || hookCalls[2 * static_cast<size_t>(i) + 1] != ~i)
-        return false;
-    return true;
-  }
+  bool RanTheHooksOnceEach() const { return calls == RecallSequence(); }
 
-  // Parameter index for HandleParameterChange, its complement for HandleEditorParameterChange.
-  std::vector<int> hookCalls;
   talvik::testing::RecordingWebView page;
 };
 

@@ -29,9 +29,6 @@ std::string FileInDataHome(const char* name)
   return (dataHome->Path() / name).string();
 }
 
-// Values away from the defaults, so that a file applied in part shows.
-constexpr double kStartValues[kParameterCount] = {-4.5, 0.125, 0.875, 0.25, 0, 0, 1, 1, 1, 2, 60};
-
 // The slot as a new object has it and the same values, so each input meets the same
 // plug-in.
 void ResetToConstructionState()
@@ -41,8 +38,7 @@ void ResetToConstructionState()
   slot->name = "Empty";
   slot->chunk.Clear();
   plugin->WriteStateChunk(slot->chunk);
-  for (int i = 0; i < kParameterCount; ++i)
-    plugin->GetParam(i)->Set(kStartValues[i]);
+  plugin->SetStartValues();
   plugin->NotifyAllParametersChanged(iplug::EParamSource::kPresetRecall);
 }
 
@@ -97,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(ValueBitsOf(*plugin) == before, "a refused file changes no parameter");
     Require(plugin->GetPreset(0)->name == slotBefore.name && plugin->GetPreset(0)->chunk == slotBefore.chunk,
             "a refused file leaves the preset slot as it was");
-    Require(plugin->hookCalls.empty(), "a refused file runs no hook");
+    Require(plugin->calls.empty(), "a refused file runs no hook");
     Require(plugin->page.scripts.empty(), "a refused file sends nothing to the page");
     return 0;
   }

@@ -14,20 +14,6 @@
 #include "tests/fuzz/observed_plugin.h"
 #include "tests/fuzz/parameter_oracles.h"
 
-namespace
-{
-
-// Values away from the defaults, so that a reader falling back to them shows.
-constexpr double kStartValues[kParameterCount] = {-4.5, 0.125, 0.875, 0.25, 0, 0, 1, 1, 1, 2, 60};
-
-void SetStartValues(TalvikQuorvel& plugin)
-{
-  for (int i = 0; i < kParameterCount; ++i)
-    plugin.GetParam(i)->Set(kStartValues[i]);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   using namespace talvik::fuzzing;
@@ -41,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size > 1)
     chunk.PutBytes(data + 1, static_cast<int>(size - 1));
 
-  SetStartValues(*plugin);
+  plugin->SetStartValues();
   plugin->ClearRecords();
   const ValueBits before = ValueBitsOf(*plugin);
   const int result = plugin->ReadStateChunk(chunk, startPos);
@@ -49,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (result == iplug::IPlugBase::kStateRefused)
   {
     Require(ValueBitsOf(*plugin) == before, "a refused state changes no parameter");
-    Require(plugin->hookCalls.empty(), "a refused state runs no hook");
+    Require(plugin->calls.empty(), "a refused state runs no hook");
     Require(plugin->page.scripts.empty(), "a refused state sends nothing to the page");
     return 0;
   }
