@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,9 +304,7 @@ TEST_F(RenderToolTest, HelpIsShownNotTakenForAFileName)
 
 std::string Number(double value)
 {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  return talvik::testing::DecimalCommaLocale::CLocaleGeneral(value, 6);
 }
 
 // What the help must say of each parameter, taken from the plug-in's own definitions.
