@@ -23,11 +23,7 @@ class PageTest : public PresetFolderTest
 {
 protected:
   // What the page sends for a request: the payload base64 in a "SAMFUI" message.
-  void SendRequest(int msgTag, const std::string& payload)
-  {
-    plugin.HandlePageMessage("{\"msg\":\"SAMFUI\",\"msgTag\":" + std::to_string(msgTag) +
-                             ",\"ctrlTag\":-1,\"data\":\"" + Base64Of(payload) + "\"}");
-  }
+  void SendRequest(int msgTag, const std::string& payload) { plugin.HandlePageMessage(PageRequest(msgTag, payload)); }
 
   // The payload of a "SAMFD" call with the tag, when the line is one.
   static std::optional<std::string> MessagePayload(const std::string& line, int msgTag)

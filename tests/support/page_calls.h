@@ -3,10 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/base64_text.h"
+
 namespace talvik::testing
 {
 
 using Lines = std::vector<std::string>;
+
+// What the page sends for a request: the payload base64 in a "SAMFUI" message.
+inline std::string PageRequest(int msgTag, const std::string& payload)
+{
+  return "{\"msg\":\"SAMFUI\",\"msgTag\":" + std::to_string(msgTag) + ",\"ctrlTag\":-1,\"data\":\"" +
+         Base64Of(payload) + "\"}";
+}
 
 // The eleven descriptions the page receives after every load, in index order.
 inline const Lines kParameterDescriptionCalls = {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "testing/temporary_data_home.h"
-#include "tests/support/base64_text.h"
 #include "tests/support/command_run.h"
 #include "tests/support/decimal_comma_locale.h"
 #include "tests/support/page_calls.h"
@@ -17,8 +16,8 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using talvik::testing::Base64Of;
 using talvik::testing::Lines;
+using talvik::testing::PageRequest;
 
 struct ToolRun
 {
@@ -37,12 +36,6 @@ ToolRun RunHost(const std::string& arguments)
   for (std::string line; std::getline(text, line);)
     run.lines.push_back(line);
   return run;
-}
-
-std::string Request(int msgTag, const std::string& payload)
-{
-  return "{\"msg\":\"SAMFUI\",\"msgTag\":" + std::to_string(msgTag) + ",\"ctrlTag\":-1,\"data\":\"" +
-         Base64Of(payload) + "\"}";
 }
 
 Lines Joined(std::initializer_list<Lines> parts)
@@ -72,9 +65,9 @@ TEST_F(PageCallsToolTest, PrintsThePageLoadThenWhatFollowsEachMessageAndTick)
 {
   const fs::path messages = WriteMessages({
     R"({"msg":"SPVFUI","paramIdx":3,"value":0.75})",
-    Request(102, "Crunch"),
-    Request(100, "Empty"),
-    Request(999, R"({"dark":"2"})"),
+    PageRequest(102, "Crunch"),
+    PageRequest(100, "Empty"),
+    PageRequest(999, R"({"dark":"2"})"),
     "not json",
   });
   const ToolRun run = RunHost("--page-calls --page-messages \"" + messages.string() + "\"");
@@ -119,7 +112,7 @@ TEST_F(PageCallsToolTest, InAHostThatTookADecimalCommaLocaleEveryNumberHasAPoint
   ASSERT_TRUE(locale.Available()) << "needs localedef and the de_DE locale sources (Debian's package locales)";
   const fs::path messages = WriteMessages({
     R"({"msg":"SPVFUI","paramIdx":1,"value":0.25})",
-    Request(100, "Empty"),
+    PageRequest(100, "Empty"),
   });
   const ToolRun run = RunHost("--page-calls --page-messages \"" + messages.string() + "\"");
   ASSERT_EQ(run.exitCode, 0);

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "plugin/message_tags.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
-#include "tests/support/base64_text.h"
+#include "tests/support/page_calls.h"
 
 namespace
 {
@@ -86,11 +87,7 @@ TEST(ControllerEditTest, ThePagesEditHandedBackByTheHostChangesNothingMore)
   HostedTalvik hosted;
   BringTo(hosted, HostStage::kActive);
   // "Oversampling" from the page: the host hears the page's value and sets it back.
-  iplug::IPageBridgeAccess* bridge = QueryInterface<iplug::IPageBridgeAccess>(hosted.component());
-  ASSERT_NE(bridge, nullptr);
-  const std::string message = R"({"msg":"SPVFUI","paramIdx":9,"value":0.2})";
-  bridge->pageMessage(message.data(), static_cast<uint32>(message.size()));
-  bridge->release();
+  hosted.PostPageMessage(R"({"msg":"SPVFUI","paramIdx":9,"value":0.2})");
   ASSERT_EQ(hosted.handler.edits, std::vector<std::string>{"perform 9 0.200000"});
   EXPECT_EQ(hosted.Value(kParamOversampling), kOversampling2x);
 
@@ -128,12 +125,7 @@ TEST(ControllerEditTest, APresetRecalledOnThePageReachesTheControllerAndTheHost)
     }
     hosted.handler.restartFlags.clear();
 
-    iplug::IPageBridgeAccess* bridge = QueryInterface<iplug::IPageBridgeAccess>(hosted.component());
-    ASSERT_NE(bridge, nullptr);
-    const std::string message =
-      R"({"msg":"SAMFUI","msgTag":100,"ctrlTag":-1,"data":")" + talvik::testing::Base64Of("Empty") + "\"}";
-    bridge->pageMessage(message.data(), static_cast<uint32>(message.size()));
-    bridge->release();
+    hosted.PostPageMessage(talvik::testing::PageRequest(kMsgTagLoadFactoryPreset, "Empty"));
 
     // What the host reads and could send back is what the plug-in now holds.
     for (int i = 0; i < kParameterCount; ++i)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/iplug/vst3/page_bridge_access.h"
 #include "platform/vst3_sdk/memory_stream.h"
 #include "platform/vst3_sdk/parameter_changes.h"
 #include "plugin/create_plugin_instance.h"
@@ -32,6 +33,15 @@ public:
     Steinberg::Vst::ProcessData data;
     data.inputParameterChanges = &changes;
     processor()->process(data);
+  }
+
+  // A message as the page posts it, through the bridge a stand-in host reaches.
+  void PostPageMessage(const std::string& message)
+  {
+    iplug::IPageBridgeAccess* bridge = Steinberg::QueryInterface<iplug::IPageBridgeAccess>(component());
+    ASSERT_NE(bridge, nullptr);
+    bridge->pageMessage(message.data(), static_cast<Steinberg::uint32>(message.size()));
+    bridge->release();
   }
 
   std::vector<Steinberg::uint8> SaveState()

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/iplug/vst3/page_bridge_access.h"
+#include "plugin/message_tags.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
-#include "tests/support/base64_text.h"
+#include "tests/support/page_calls.h"
 
 namespace
 {
@@ -68,14 +68,6 @@ void ProcessOneBlock(HostedTalvik& hosted, IParameterChanges* changes = nullptr)
   ASSERT_EQ(hosted.processor()->process(block.data), kResultOk);
 }
 
-void PostToPage(HostedTalvik& hosted, const std::string& message)
-{
-  iplug::IPageBridgeAccess* bridge = QueryInterface<iplug::IPageBridgeAccess>(hosted.component());
-  ASSERT_NE(bridge, nullptr);
-  bridge->pageMessage(message.data(), static_cast<uint32>(message.size()));
-  bridge->release();
-}
-
 TEST(LatencyAnnouncementTest, AChoiceChangedOnTheUserInterfaceThreadIsAnnouncedThereAtOnce)
 {
   using Way = std::function<void(HostedTalvik&)>;
@@ -89,12 +81,11 @@ TEST(LatencyAnnouncementTest, AChoiceChangedOnTheUserInterfaceThreadIsAnnouncedT
   };
   const auto fromPage = [](ParamValue normalized) {
     return Way([normalized](HostedTalvik& hosted) {
-      PostToPage(hosted, R"({"msg":"SPVFUI","paramIdx":9,"value":)" + std::to_string(normalized) + "}");
+      hosted.PostPageMessage(R"({"msg":"SPVFUI","paramIdx":9,"value":)" + std::to_string(normalized) + "}");
     });
   };
   const Way factoryPreset = [](HostedTalvik& hosted) {
-    PostToPage(hosted, R"({"msg":"SAMFUI","msgTag":100,"ctrlTag":-1,"data":")" +
-                         talvik::testing::Base64Of("Empty") + "\"}");
+    hosted.PostPageMessage(talvik::testing::PageRequest(kMsgTagLoadFactoryPreset, "Empty"));
   };
   const struct
   {
