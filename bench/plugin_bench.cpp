@@ -39,6 +39,18 @@ std::vector<double> MusicSecond(int channel)
   return signal;
 }
 
+// The plug-in at 48 kHz for host blocks of up to `block` frames, with "Oversampling" at
+// `choice` and "Dist" at 0.9, every setting taken up as the host's automation would.
+void SetUp(talvik::testing::HostedPlugin& plugin, int choice, int block)
+{
+  plugin.SetSampleRate(kSampleRate);
+  plugin.SetBlockSize(block);
+  plugin.GetParam(kParamOversampling)->Set(static_cast<double>(choice));
+  plugin.GetParam(kParamDist)->Set(0.9);
+  for (int i = 0; i < kParameterCount; ++i)
+    plugin.HandleParameterChange(i, iplug::EParamSource::kHost, -1);
+}
+
 // Arguments: "Oversampling" choice, block size, signal, vector path (0 the baseline
 // SSE2, 2 the widest this processor runs), for the pedal and the oversampler's stages alike.
 void WholePlugin(benchmark::State& state)
@@ -51,12 +63,7 @@ void WholePlugin(benchmark::State& state)
   const int choice = static_cast<int>(state.range(0));
   const int block = static_cast<int>(state.range(1));
   const bool silence = state.range(2) == kSilence;
-  plugin.SetSampleRate(kSampleRate);
-  plugin.SetBlockSize(block);
-  plugin.GetParam(kParamOversampling)->Set(static_cast<double>(choice));
-  plugin.GetParam(kParamDist)->Set(0.9);
-  for (int i = 0; i < kParameterCount; ++i)
-    plugin.HandleParameterChange(i, iplug::EParamSource::kHost, -1);
+  SetUp(plugin, choice, block);
 
   std::vector<std::vector<double>> source(kChannels, std::vector<double>(kSampleRate, 0.0));
   if (!silence)
@@ -107,12 +114,7 @@ void OversamplingChangeBlock(benchmark::State& state)
   const int setUpBlock = static_cast<int>(state.range(0));
   const bool change = state.range(1) != 0;
   constexpr int kBlock = 64;
-  plugin.SetSampleRate(kSampleRate);
-  plugin.SetBlockSize(setUpBlock);
-  plugin.GetParam(kParamOversampling)->Set(kOversampling8x);
-  plugin.GetParam(kParamDist)->Set(0.9);
-  for (int i = 0; i < kParameterCount; ++i)
-    plugin.HandleParameterChange(i, iplug::EParamSource::kHost, -1);
+  SetUp(plugin, kOversampling8x, setUpBlock);
 
   LoopedSignal signal({MusicSecond(0), MusicSecond(1)});
   std::vector<std::vector<double>> in(kChannels, std::vector<double>(kBlock));
