@@ -39,7 +39,7 @@ class DecimalCommaLocaleTest : protected LocaleTakenFirst, public talvik::testin
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(locale.Available()) << "needs localedef and the de_DE locale sources (Debian's package locales)";
+    ASSERT_TRUE(locale.Available());
     ASSERT_TRUE(taken) << "the process did not take the decimal-comma locale";
   }
 };

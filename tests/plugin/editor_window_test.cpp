@@ -356,7 +356,7 @@ class EditorWindowLocaleTest : public EditorWindowTest
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(locale.Available()) << "needs localedef and the de_DE locale sources (Debian's package locales)";
+    ASSERT_TRUE(locale.Available());
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "needs an X11 display";
     parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kSize, kSize, 0, 0, 0);

@@ -93,7 +93,7 @@ DecimalCommaLocale::~DecimalCommaLocale()
 
 bool DecimalCommaLocale::TakeLocale()
 {
-  if (!Available() || !setlocale(LC_ALL, ""))
+  if (mFolder.empty() || !setlocale(LC_ALL, ""))
     return false;
   return std::strcmp(localeconv()->decimal_point, ",") == 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,8 +26,14 @@ public:
   DecimalCommaLocale(const DecimalCommaLocale&) = delete;
   DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
-  // The locale could be compiled; otherwise nothing was put into the environment.
-  bool Available() const { return !mFolder.empty(); }
+  // The locale could be compiled; otherwise nothing was put into the environment, and
+  // the failure names what the machine lacks.
+  ::testing::AssertionResult Available() const
+  {
+    if (!mFolder.empty())
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "needs localedef and the de_DE locale sources (Debian's package locales)";
+  }
   // Takes the locale from the environment for the whole process, as a desktop host does
   // at start (setlocale(LC_ALL, "")). True when numbers now print with a comma.
   bool TakeLocale();

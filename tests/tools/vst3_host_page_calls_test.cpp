@@ -109,7 +109,7 @@ TEST_F(PageCallsToolTest, InAHostThatTookADecimalCommaLocaleEveryNumberHasAPoint
 {
   // The stand-in host takes its locale from the environment at start, as desktop hosts do.
   talvik::testing::DecimalCommaLocale locale;
-  ASSERT_TRUE(locale.Available()) << "needs localedef and the de_DE locale sources (Debian's package locales)";
+  ASSERT_TRUE(locale.Available());
   const fs::path messages = WriteMessages({
     R"({"msg":"SPVFUI","paramIdx":1,"value":0.25})",
     PageRequest(100, "Empty"),

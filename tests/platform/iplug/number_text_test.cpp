@@ -24,7 +24,7 @@ class NumberTextTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(locale.Available()) << "needs localedef and the de_DE locale sources (Debian's package locales)";
+    ASSERT_TRUE(locale.Available());
     ASSERT_TRUE(locale.TakeLocale());
   }
 
