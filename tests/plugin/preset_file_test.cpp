@@ -5,24 +5,29 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/plugin/preset_folder_fixture.h"
+#include "tests/support/state_bytes.h"
 
 namespace
 {
 
+using talvik::testing::BinaryParameterState;
 using talvik::testing::Bytes;
 using talvik::testing::kAlteredValues;
 using talvik::testing::ParameterValues;
 using talvik::testing::PresetFolderTest;
+using talvik::testing::RandomBytes;
 using talvik::testing::ReadFileBytes;
 using talvik::testing::RecordingPlugin;
 using talvik::testing::SetValues;
+using talvik::testing::Truncated;
 using talvik::testing::ValuesOf;
+using talvik::testing::With;
+using talvik::testing::WithBytesAt;
 using talvik::testing::WriteFileBytes;
 
 Bytes TextBytes(const std::string& text)
@@ -108,18 +113,6 @@ const Bytes kStateMarker = Concatenated({TextBytes("tffp"), LittleEndian32(0x000
 Bytes StateChunkBytes(const std::string& text)
 {
   return Concatenated({LittleEndian32(static_cast<uint32_t>(text.size())), TextBytes(text)});
-}
-
-// The binary parameter state: one little-endian double per value.
-Bytes BinaryValues(const ParameterValues& values)
-{
-  Bytes bytes;
-  for (double value : values)
-  {
-    const auto bits = std::bit_cast<std::array<uint8_t, 8>>(value);
-    bytes.insert(bytes.end(), bits.begin(), bits.end());
-  }
-  return bytes;
 }
 
 Bytes WrittenState(const TalvikQuorvel& plugin)
@@ -290,26 +283,14 @@ TEST_F(PresetFileLoadTest, LaterSaveCarriesTheNameALoadGaveTheSlot)
 
 struct RefusalCase
 {
-  const char* description;
+  std::string description;
   // Made from a good file of the default state; nothing for a missing file.
   std::function<std::optional<Bytes>(Bytes)> file;
 };
 
-Bytes WithBytesAt(Bytes file, size_t offset, const Bytes& bytes)
+std::vector<RefusalCase> RefusalCases()
 {
-  std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
-  return file;
-}
-
-Bytes Truncated(Bytes file, size_t size)
-{
-  file.resize(size);
-  return file;
-}
-
-const std::vector<RefusalCase>& RefusalCases()
-{
-  static const std::vector<RefusalCase> cases = {
+  std::vector<RefusalCase> cases = {
     {"missing file", [](Bytes) -> std::optional<Bytes> { return std::nullopt; }},
     {"empty file", [](Bytes) -> std::optional<Bytes> { return Bytes{}; }},
     {"19 bytes", [](Bytes good) -> std::optional<Bytes> { return Truncated(good, 19); }},
@@ -334,11 +315,7 @@ const std::vector<RefusalCase>& RefusalCases()
      [](Bytes good) -> std::optional<Bytes> { return WithBytesAt(good, 68, Bytes(good.size() - 68, ' ')); }},
     {"a state of 4 KiB of random bytes",
      [](Bytes) -> std::optional<Bytes> {
-       std::mt19937 generator(19);
-       Bytes state(4096);
-       for (uint8_t& byte : state)
-         byte = static_cast<uint8_t>(generator());
-       return OpaqueStateFile(Concatenated({kStateMarker, state}), TextBytes("Noise"));
+       return OpaqueStateFile(Concatenated({kStateMarker, RandomBytes(4096, 19)}), TextBytes("Noise"));
      }},
     {"value of the wrong type",
      [](Bytes) -> std::optional<Bytes> {
@@ -358,36 +335,24 @@ const std::vector<RefusalCase>& RefusalCases()
     {"nothing behind the block size", [](Bytes) -> std::optional<Bytes> { return OpaqueStateFile({}, TextBytes("Damaged")); }},
     {"a binary state with a byte behind it",
      [](Bytes) -> std::optional<Bytes> {
-       return OpaqueStateFile(Concatenated({kStateMarker, BinaryValues(kAlteredValues), Bytes{0}}), TextBytes("Binary"));
+       return OpaqueStateFile(Concatenated({kStateMarker, BinaryParameterState(kAlteredValues), Bytes{0}}),
+                              TextBytes("Binary"));
      }},
     {"a binary state one byte short",
      [](Bytes) -> std::optional<Bytes> {
-       return OpaqueStateFile(Concatenated({kStateMarker, Truncated(BinaryValues(kAlteredValues), 87)}),
+       return OpaqueStateFile(Concatenated({kStateMarker, Truncated(BinaryParameterState(kAlteredValues), 87)}),
                               TextBytes("Binary"));
      }},
     {"a binary state with a value out of range",
      [](Bytes) -> std::optional<Bytes> {
-       ParameterValues values = kAlteredValues;
-       values[kParamDryWet] = 100.5;
-       return OpaqueStateFile(Concatenated({kStateMarker, BinaryValues(values)}), TextBytes("Binary"));
+       const ParameterValues values = With(kAlteredValues, kParamDryWet, 100.5);
+       return OpaqueStateFile(Concatenated({kStateMarker, BinaryParameterState(values)}), TextBytes("Binary"));
      }},
   };
-  return cases;
-}
-
-// The good file cut to every size from 59 bytes to 72: too short for a state, or holding
-// part of one.
-std::vector<RefusalCase> CutHeaderCases()
-{
-  std::vector<RefusalCase> cases;
-  static const std::vector<std::string> descriptions = [] {
-    std::vector<std::string> texts;
-    for (size_t size = 59; size <= 72; ++size)
-      texts.push_back("cut to " + std::to_string(size) + " bytes");
-    return texts;
-  }();
+  // The good file cut to every size from 59 bytes to 72: too short for a state, or holding
+  // part of one.
   for (size_t size = 59; size <= 72; ++size)
-    cases.push_back({descriptions[size - 59].c_str(),
+    cases.push_back({"cut to " + std::to_string(size) + " bytes",
                      [size](Bytes good) -> std::optional<Bytes> { return Truncated(good, size); }});
   return cases;
 }
@@ -400,10 +365,7 @@ TEST_F(PresetFileLoadTest, RefusedFilesChangeNothing)
   plugin.GetPreset(0)->name = "Mine";
   const Bytes slotState = SlotState(plugin);
 
-  std::vector<RefusalCase> cases = RefusalCases();
-  for (const RefusalCase& cut : CutHeaderCases())
-    cases.push_back(cut);
-  for (const RefusalCase& refusal : cases)
+  for (const RefusalCase& refusal : RefusalCases())
   {
     SCOPED_TRACE(refusal.description);
     std::filesystem::remove(PresetFile("Case"));
@@ -497,8 +459,8 @@ TEST_F(PresetFileLoadTest, BinaryStateThatEndsTheFileIsApplied)
   // "Input" 0.0 first: its low bytes read as a text length of 0.
   const ParameterValues values = {0, 0.25, 0.75, 1, 0, 0, 2, 1, 1, 3, 40};
   const std::vector<std::pair<const char*, Bytes>> blocks = {
-    {"behind the marker", Concatenated({kStateMarker, BinaryValues(values)})},
-    {"without the marker", BinaryValues(values)},
+    {"behind the marker", Concatenated({kStateMarker, BinaryParameterState(values)})},
+    {"without the marker", BinaryParameterState(values)},
   };
   for (const auto& [description, block] : blocks)
   {

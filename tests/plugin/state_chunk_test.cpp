@@ -9,18 +9,21 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/plugin/recording_plugin.h"
+#include "tests/support/state_bytes.h"
 
 namespace
 {
 
+using talvik::testing::BinaryParameterState;
+using talvik::testing::RandomBytes;
 using talvik::testing::RecordingPlugin;
 using talvik::testing::ValuesOf;
+using talvik::testing::With;
 
 const std::string kDefaultStateText =
   R"({"params":[{"name":"Input","value":0.0},{"name":"Tone","value":0.5},{"name":"Level","value":0.5},)"
@@ -118,8 +121,8 @@ iplug::IByteChunk BinaryState(const std::array<double, kParameterCount>& values,
   iplug::IByteChunk chunk;
   for (int i = 0; i < prefix; ++i)
     chunk.Put(uint8_t{0});
-  for (double value : values)
-    chunk.Put(value);
+  const std::vector<uint8_t> bytes = BinaryParameterState(values);
+  chunk.PutBytes(bytes.data(), static_cast<int>(bytes.size()));
   return chunk;
 }
 
@@ -132,12 +135,6 @@ std::vector<std::pair<int, double>> Changes(const std::array<double, kParameterC
   for (int i = 0; i < kParameterCount; ++i)
     changes.emplace_back(i, values[static_cast<size_t>(i)]);
   return changes;
-}
-
-std::array<double, kParameterCount> With(std::array<double, kParameterCount> values, int paramIdx, double value)
-{
-  values[static_cast<size_t>(paramIdx)] = value;
-  return values;
 }
 
 iplug::IByteChunk WithByte(iplug::IByteChunk chunk, uint8_t byte)
@@ -345,6 +342,11 @@ iplug::IByteChunk Bytes(const uint8_t* data, int count)
   return chunk;
 }
 
+iplug::IByteChunk Bytes(const std::vector<uint8_t>& bytes)
+{
+  return Bytes(bytes.data(), static_cast<int>(bytes.size()));
+}
+
 iplug::IByteChunk WithLength(const iplug::IByteChunk& good, int32_t length)
 {
   iplug::IByteChunk chunk = good;
@@ -366,17 +368,7 @@ iplug::IByteChunk CutTo(const iplug::IByteChunk& good, int size)
 
 iplug::IByteChunk Filled(int size, uint8_t byte)
 {
-  const std::vector<uint8_t> bytes(static_cast<size_t>(size), byte);
-  return Bytes(bytes.data(), size);
-}
-
-iplug::IByteChunk RandomBytes(int size)
-{
-  std::mt19937 generator(19);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  for (uint8_t& byte : bytes)
-    byte = static_cast<uint8_t>(generator());
-  return Bytes(bytes.data(), size);
+  return Bytes(std::vector<uint8_t>(static_cast<size_t>(size), byte));
 }
 
 const std::vector<Damage>& Damages()
@@ -399,8 +391,9 @@ const std::vector<Damage>& Damages()
     {"cut to the length", [](const auto& good) { return CutTo(good, 4); }},
     {"cut to 88 bytes", [](const auto& good) { return CutTo(good, 88); }},
     {"cut by one byte", [](const auto& good) { return CutTo(good, good.Size() - 1); }},
-    {"4 KiB of random bytes", [](const auto&) { return RandomBytes(4096); }},
-    {"random bytes of the state's size", [](const auto& good) { return RandomBytes(good.Size()); }},
+    {"4 KiB of random bytes", [](const auto&) { return Bytes(RandomBytes(4096, 19)); }},
+    {"random bytes of the state's size",
+     [](const auto& good) { return Bytes(RandomBytes(static_cast<size_t>(good.Size()), 19)); }},
     {"a run of spaces", [](const auto& good) { return Filled(good.Size(), ' '); }},
     {"a run of spaces behind the length", [](const auto& good) {
        iplug::IByteChunk chunk = Filled(good.Size(), ' ');

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/aax_sdk/aax_effect_parameters.h"
 #include "plugin/talvik_quorvel.h"
+#include "tests/support/state_bytes.h"
 #include "tools/aax_host/stand_in_controller.h"
 
 namespace
 {
+
+using talvik::testing::BinaryParameterState;
+using talvik::testing::RandomBytes;
+using talvik::testing::Truncated;
+using talvik::testing::WithBytesAt;
 
 using Lines = std::vector<std::string>;
 
@@ -194,22 +199,9 @@ TEST(AAXStateTest, ADamagedJsonChunkIsRefusedAndChangesNothing)
   text.replace(at, bypassOn.size(), R"("name":"Bypass","value":true)");
   const std::vector<uint8_t> wrongType = StateText(text);
 
-  const auto withBytesAt = [&whole](size_t offset, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> damaged = whole;
-    std::copy(bytes.begin(), bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(offset));
-    return damaged;
-  };
-  std::vector<uint8_t> noise(4096);
-  std::mt19937 generator(19);
-  for (uint8_t& byte : noise)
-    byte = static_cast<uint8_t>(generator());
   const auto binaryState = [](double inputValue, int extraBytes) {
-    std::vector<uint8_t> bytes;
-    for (double value : {inputValue, 0.25, 0.75, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0})
-    {
-      const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-      bytes.insert(bytes.end(), raw, raw + 8);
-    }
+    std::vector<uint8_t> bytes =
+      BinaryParameterState(std::array{inputValue, 0.25, 0.75, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0});
     bytes.resize(static_cast<size_t>(static_cast<int>(bytes.size()) + extraBytes), 0);
     return bytes;
   };
@@ -219,14 +211,14 @@ TEST(AAXStateTest, ADamagedJsonChunkIsRefusedAndChangesNothing)
     const char* description;
     std::vector<uint8_t> bytes;
   } cases[] = {
-    {"cut in half", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)}},
-    {"cut by one byte", {whole.begin(), whole.end() - 1}},
+    {"cut in half", Truncated(whole, whole.size() / 2)},
+    {"cut by one byte", Truncated(whole, whole.size() - 1)},
     {"a value of the wrong type", wrongType},
-    {"the opening brace flipped", withBytesAt(4, {'}'})},
-    {"length 0", withBytesAt(0, {0, 0, 0, 0})},
-    {"length 1", withBytesAt(0, {1, 0, 0, 0})},
-    {"length -1", withBytesAt(0, {0xFF, 0xFF, 0xFF, 0xFF})},
-    {"4 KiB of random bytes", noise},
+    {"the opening brace flipped", WithBytesAt(whole, 4, {'}'})},
+    {"length 0", WithBytesAt(whole, 0, {0, 0, 0, 0})},
+    {"length 1", WithBytesAt(whole, 0, {1, 0, 0, 0})},
+    {"length -1", WithBytesAt(whole, 0, {0xFF, 0xFF, 0xFF, 0xFF})},
+    {"4 KiB of random bytes", RandomBytes(4096, 19)},
     {"a run of spaces", std::vector<uint8_t>(whole.size(), ' ')},
     {"no bytes", {}},
     {"a binary state one byte short", binaryState(3.0, -1)},

@@ -1,10 +1,8 @@
 // The plug-in's VST 3 component state: what a host stores and what a restore does.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
-#include <cstring>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,13 +11,19 @@
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
 #include "tests/platform/iplug/vst3/scripted_stream.h"
+#include "tests/support/state_bytes.h"
 
 namespace
 {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using talvik::testing::BinaryParameterState;
+using talvik::testing::RandomBytes;
 using talvik::testing::ScriptedStream;
+using talvik::testing::Truncated;
+using talvik::testing::With;
+using talvik::testing::WithBytesAt;
 using Bytes = std::vector<uint8>;
 
 using HostedPlugin = talvik::testing::HostedTalvik;
@@ -44,12 +48,19 @@ const std::vector<std::string> kChangedValuesOnThePage = {
   "SPVFD(8, 0.000000)", "SPVFD(9, 0.600000)", "SPVFD(10, 0.500000)",
 };
 
-void AppendDouble(Bytes& bytes, double value)
-{
-  uint8 raw[8];
-  std::memcpy(raw, &value, sizeof raw);  // little-endian on every supported target
-  bytes.insert(bytes.end(), raw, raw + sizeof raw);
-}
+using ParameterValues = std::array<double, kParameterCount>;
+
+// The plain values the state above restores.
+const ParameterValues kChangedValues = {-6.0, 0.5, 0.5, 0.8, 1.0, 1.0,
+                                        kModTypeVavezaZor, 1.0, 0.0, kOversampling8x, 50.0};
+
+const ParameterValues kBinaryValues = {3.0, 0.25, 0.75, 0.6, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0};
+
+const std::vector<std::string> kBinaryValuesOnThePage = {
+  "SPVFD(0, 0.600000)", "SPVFD(1, 0.250000)", "SPVFD(2, 0.750000)", "SPVFD(3, 0.600000)",
+  "SPVFD(4, 0.000000)", "SPVFD(5, 0.000000)", "SPVFD(6, 0.500000)", "SPVFD(7, 1.000000)",
+  "SPVFD(8, 0.000000)", "SPVFD(9, 0.400000)", "SPVFD(10, 0.400000)",
+};
 
 TEST(ComponentStateTest, AFreshPluginWritesItsStateChunkThenBypassOff)
 {
@@ -134,10 +145,7 @@ TEST(ComponentStateTest, ARestoredBypassIsKeptInTheNextStateAndPassesTheInputThr
 
 TEST(ComponentStateTest, TheBinaryParameterStateIsReadAndTheBypassWordFollowsIt)
 {
-  const double values[kParameterCount] = {3.0, 0.25, 0.75, 0.6, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0};
-  Bytes state;
-  for (double value : values)
-    AppendDouble(state, value);
+  Bytes state = BinaryParameterState(kBinaryValues);
   // 3.0 begins with four zero bytes: a length of 0 starts no state chunk.
   ASSERT_EQ(state.size(), 88u);
   state.insert(state.end(), {0x01, 0x00, 0x00, 0x00});
@@ -146,20 +154,10 @@ TEST(ComponentStateTest, TheBinaryParameterStateIsReadAndTheBypassWordFollowsIt)
 
   ASSERT_EQ(target.component()->setState(&stream), kResultOk);
   for (int i = 0; i < kParameterCount; ++i)
-    EXPECT_EQ(target.Value(i), values[i]) << i;
+    EXPECT_EQ(target.Value(i), kBinaryValues[static_cast<size_t>(i)]) << i;
   EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), 1.0);
   EXPECT_EQ(target.view.scripts.size(), 11u);
 }
-
-Bytes BinaryState(const double (&values)[kParameterCount])
-{
-  Bytes state;
-  for (double value : values)
-    AppendDouble(state, value);
-  return state;
-}
-
-const double kBinaryValues[kParameterCount] = {3.0, 0.25, 0.75, 0.6, 0.0, 0.0, 1.0, 1.0, 0.0, 2.0, 40.0};
 
 Bytes WithWord(Bytes state, Bytes word = {0x00, 0x00, 0x00, 0x00})
 {
@@ -178,22 +176,7 @@ TEST(ComponentStateTest, ADamagedStateIsRefusedAndChangesNothing)
   wrongType.insert(wrongType.end(), text.begin(), text.end());
   wrongType.insert(wrongType.end(), {0x01, 0x00, 0x00, 0x00});
 
-  const auto withBytesAt = [&whole](size_t offset, const Bytes& bytes) {
-    Bytes damaged = whole;
-    std::copy(bytes.begin(), bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(offset));
-    return damaged;
-  };
-  Bytes noise(4096);
-  std::mt19937 generator(19);
-  for (uint8& byte : noise)
-    byte = static_cast<uint8>(generator());
-  double outOfRange[kParameterCount];
-  std::copy(std::begin(kBinaryValues), std::end(kBinaryValues), outOfRange);
-  outOfRange[kParamInput] = 15.5;
-  double notANumber[kParameterCount];
-  std::copy(std::begin(kBinaryValues), std::end(kBinaryValues), notANumber);
-  notANumber[kParamModType] = std::nan("");
-  const Bytes binary = BinaryState(kBinaryValues);
+  const Bytes binary = BinaryParameterState(kBinaryValues);
 
   const struct
   {
@@ -202,23 +185,25 @@ TEST(ComponentStateTest, ADamagedStateIsRefusedAndChangesNothing)
     ScriptedStream::FailureRule rule = ScriptedStream::kNeverFails;
   } cases[] = {
     // Read as eleven doubles, half a project's state used to switch the host's bypass on.
-    {"cut in half", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
-    {"the text cut by one byte", Bytes(whole.begin(), whole.end() - 5)},
+    {"cut in half", Truncated(whole, whole.size() / 2)},
+    {"the text cut by one byte", Truncated(whole, whole.size() - 5)},
     {"a value of the wrong type", wrongType},
-    {"the opening brace flipped", withBytesAt(4, {'}'})},
-    {"length 0", withBytesAt(0, {0, 0, 0, 0})},
-    {"length 1", withBytesAt(0, {1, 0, 0, 0})},
-    {"length -1", withBytesAt(0, {0xFF, 0xFF, 0xFF, 0xFF})},
-    {"4 KiB of random bytes", noise},
+    {"the opening brace flipped", WithBytesAt(whole, 4, {'}'})},
+    {"length 0", WithBytesAt(whole, 0, {0, 0, 0, 0})},
+    {"length 1", WithBytesAt(whole, 0, {1, 0, 0, 0})},
+    {"length -1", WithBytesAt(whole, 0, {0xFF, 0xFF, 0xFF, 0xFF})},
+    {"4 KiB of random bytes", RandomBytes(4096, 19)},
     {"a run of spaces", Bytes(whole.size(), ' ')},
     {"an empty stream", Bytes{}},
     {"a stream whose last read fails", whole, ScriptedStream::kFailsShortReads},
     {"a stream whose only read fails", WithWord(binary), ScriptedStream::kFailsShortReads},
-    {"a binary state cut inside its values", Bytes(binary.begin(), binary.begin() + 40)},
+    {"a binary state cut inside its values", Truncated(binary, 40)},
     {"a binary state with half a bypass word", WithWord(binary, {0x01, 0x00})},
     {"a binary state with a byte too many", WithWord(WithWord(binary), {0x00})},
-    {"a binary state with a value out of range", WithWord(BinaryState(outOfRange))},
-    {"a binary state with a value that is not a number", WithWord(BinaryState(notANumber))},
+    {"a binary state with a value out of range",
+     WithWord(BinaryParameterState(With(kBinaryValues, kParamInput, 15.5)))},
+    {"a binary state with a value that is not a number",
+     WithWord(BinaryParameterState(With(kBinaryValues, kParamModType, std::nan(""))))},
   };
   for (const auto& c : cases)
   {
@@ -243,63 +228,51 @@ TEST(ComponentStateTest, ADamagedStateIsRefusedAndChangesNothing)
   }
 }
 
-TEST(ComponentStateTest, AStreamEndingAfterTheBinaryStateAppliesTheValues)
+// Streams that end before the bypass word: the values apply either way; whether the read
+// of nothing behind them succeeds decides the bypass.
+TEST(ComponentStateTest, AStreamEndingBeforeTheBypassWordAppliesTheValues)
 {
+  Bytes chunkOnly = StateWithChangedValues();
+  chunkOnly.resize(391);
+  const struct
+  {
+    const char* what;
+    Bytes state;
+    int64 seek;
+    ParameterValues values;
+    std::vector<std::string> page;
+  } states[] = {
+    {"the binary state", BinaryParameterState(kBinaryValues), 88, kBinaryValues, kBinaryValuesOnThePage},
+    {"the state chunk", chunkOnly, 391, kChangedValues, kChangedValuesOnThePage},
+  };
   const struct
   {
     const char* what;
     ScriptedStream::FailureRule rule;
     tresult result;
-  } cases[] = {
+  } reads[] = {
     {"a read of nothing succeeds", ScriptedStream::kNeverFails, kResultOk},
     {"a read of nothing fails", ScriptedStream::kFailsEmptyReads, kResultFalse},
   };
-  for (const auto& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    HostedPlugin target;
-    target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0);
-    ScriptedStream stream(BinaryState(kBinaryValues), c.rule);
+  for (const auto& s : states)
+    for (const auto& r : reads)
+    {
+      SCOPED_TRACE(std::string(s.what) + ", " + r.what);
+      HostedPlugin target;
+      target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0);
+      ScriptedStream stream(s.state, r.rule);
 
-    EXPECT_EQ(target.component()->setState(&stream), c.result);
-    for (int i = 0; i < kParameterCount; ++i)
-      EXPECT_EQ(target.Value(i), kBinaryValues[i]) << i;
-    EXPECT_EQ(stream.seeks, std::vector<int64>{88});
-    EXPECT_EQ(target.view.scripts.size(), static_cast<size_t>(kParameterCount));
-    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), c.result == kResultOk ? 0.0 : 1.0);
-  }
-}
-
-TEST(ComponentStateTest, AStreamEndingAfterTheStateChunkAppliesTheValues)
-{
-  Bytes chunkOnly = StateWithChangedValues();
-  chunkOnly.resize(391);
-  struct Case
-  {
-    const char* what;
-    ScriptedStream::FailureRule rule;
-    tresult result;
-  };
-  const Case cases[] = {
-    {"a read of nothing succeeds", ScriptedStream::kNeverFails, kResultOk},
-    {"a read of nothing fails", ScriptedStream::kFailsEmptyReads, kResultFalse},
-  };
-  for (const Case& c : cases)
-  {
-    HostedPlugin target;
-    target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0);
-    ScriptedStream stream(chunkOnly, c.rule);
-
-    EXPECT_EQ(target.component()->setState(&stream), c.result) << c.what;
-    EXPECT_EQ(target.Value(kParamDist), 0.8) << c.what;
-    EXPECT_EQ(stream.seeks, std::vector<int64>{391}) << c.what;
-    // Host and page show the values the sound uses either way.
-    EXPECT_EQ(target.ControllerValue(kParamDist), 0.8) << c.what;
-    EXPECT_EQ(target.view.scripts, kChangedValuesOnThePage) << c.what;
-    // Read, the word stays 0: bypass off. Unread, the bypass stays as it was.
-    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), c.result == kResultOk ? 0.0 : 1.0)
-      << c.what;
-  }
+      EXPECT_EQ(target.component()->setState(&stream), r.result);
+      for (int i = 0; i < kParameterCount; ++i)
+        EXPECT_EQ(target.Value(i), s.values[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(stream.seeks, std::vector<int64>{s.seek});
+      // Host and page show the values the sound uses either way.
+      for (int i = 0; i < kParameterCount; ++i)
+        EXPECT_EQ(target.ControllerValue(static_cast<ParamID>(i)), target.plugin->GetParam(i)->GetNormalized()) << i;
+      EXPECT_EQ(target.view.scripts, s.page);
+      // Read, the word stays 0: bypass off. Unread, the bypass stays as it was.
+      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), r.result == kResultOk ? 0.0 : 1.0);
+    }
 }
 
 TEST(ComponentStateTest, OnlyWaveLabKeepsTheBytesOfAReadThatReportsFailure)
