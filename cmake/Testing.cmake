@@ -17,9 +17,9 @@ function(talvik_add_test name)
   set(environment "")
   set(lock "")
   if(ARG_DISPLAY)
-    set(emulator ${PROJECT_SOURCE_DIR}/tests/support/with_virtual_display.sh)
+    set(emulator ${PROJECT_SOURCE_DIR}/testing/with_virtual_display.sh)
     # Full stacks, so the toolkit's own lasting allocations are told from ours.
-    set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/toolkit_leaks.supp:fast_unwind_on_malloc=0:print_suppressions=0")
+    set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/toolkit_leaks.supp:fast_unwind_on_malloc=0:print_suppressions=0")
     # Browser views start helper processes of their own; one display program at a time.
     set(lock "virtual_display")
   endif()

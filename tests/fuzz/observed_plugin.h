@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/plugin/recording_plugin.h"
-#include "tests/support/recording_web_view.h"
+#include "testing/recording_web_view.h"
 
 namespace talvik::fuzzing
 {

@@ -18,7 +18,7 @@
 #include "plugin/talvik_quorvel.h"
 #include "testing/temporary_data_home.h"
 #include "tests/fuzz/parameter_oracles.h"
-#include "tests/support/recording_web_view.h"
+#include "testing/recording_web_view.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/plugin/plugin_fixture.h"
-#include "tests/support/allocation_seam.h"
+#include "testing/allocation_seam.h"
 
 namespace
 {

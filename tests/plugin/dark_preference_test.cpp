@@ -14,8 +14,8 @@
 #include "plugin/dark_preference.h"
 #include "testing/temporary_data_home.h"
 #include "tests/plugin/plugin_fixture.h"
-#include "tests/support/unknown_user.h"
-#include "tests/support/watchdog.h"
+#include "testing/unknown_user.h"
+#include "testing/watchdog.h"
 
 namespace
 {

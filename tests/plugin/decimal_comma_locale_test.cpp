@@ -14,7 +14,7 @@
 #include "platform/vst3_sdk/utf16_text.h"
 #include "plugin/message_tags.h"
 #include "tests/plugin/page_fixture.h"
-#include "tests/support/decimal_comma_locale.h"
+#include "testing/decimal_comma_locale.h"
 
 namespace
 {

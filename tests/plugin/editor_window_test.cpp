@@ -26,12 +26,12 @@
 #include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
 #include "plugin/parameter_index.h"
 #include "tests/plugin/recording_plugin.h"
-#include "tests/support/decimal_comma_locale.h"
-#include "tests/support/glib_loop.h"
-#include "tests/support/page_calls.h"
-#include "tests/support/page_evaluation.h"
-#include "tests/support/recording_web_view.h"
-#include "tests/support/x11_host_window.h"
+#include "testing/decimal_comma_locale.h"
+#include "testing/glib_loop.h"
+#include "testing/page_calls.h"
+#include "testing/page_evaluation.h"
+#include "testing/recording_web_view.h"
+#include "testing/x11_host_window.h"
 
 extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/plugin/plugin_fixture.h"
-#include "tests/support/recording_web_view.h"
+#include "testing/recording_web_view.h"
 #include "web/editor_page.h"
 
 namespace

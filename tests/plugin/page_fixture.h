@@ -8,9 +8,9 @@
 
 #include "plugin/message_tags.h"
 #include "tests/plugin/preset_folder_fixture.h"
-#include "tests/support/base64_text.h"
-#include "tests/support/page_calls.h"
-#include "tests/support/page_data_call.h"
+#include "testing/base64_text.h"
+#include "testing/page_calls.h"
+#include "testing/page_data_call.h"
 
 namespace talvik::testing
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/plugin/preset_folder_fixture.h"
-#include "tests/support/file_size_limit.h"
+#include "testing/file_size_limit.h"
 
 namespace
 {

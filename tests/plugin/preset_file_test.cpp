@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/plugin/preset_folder_fixture.h"
-#include "tests/support/state_bytes.h"
+#include "testing/state_bytes.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 
 #include "testing/temporary_data_home.h"
 #include "tests/plugin/recording_plugin.h"
-#include "tests/support/recording_web_view.h"
+#include "testing/recording_web_view.h"
 
 namespace talvik::testing
 {

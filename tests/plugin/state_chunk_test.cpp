@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/plugin/recording_plugin.h"
-#include "tests/support/state_bytes.h"
+#include "testing/state_bytes.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "tests/support/decimal_comma_locale.h"
+#include "testing/decimal_comma_locale.h"
 #include "tools/render/parameter_settings.h"
 
 namespace

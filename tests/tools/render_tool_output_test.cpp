@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "testing/temporary_data_home.h"
-#include "tests/support/command_run.h"
+#include "testing/command_run.h"
 #include "tests/tools/render_tool_files.h"
 
 namespace

@@ -12,8 +12,8 @@
 #include "plugin/create_plugin_instance.h"
 #include "plugin/talvik_quorvel.h"
 #include "testing/temporary_data_home.h"
-#include "tests/support/command_run.h"
-#include "tests/support/decimal_comma_locale.h"
+#include "testing/command_run.h"
+#include "testing/decimal_comma_locale.h"
 #include "tests/tools/render_tool_files.h"
 
 namespace

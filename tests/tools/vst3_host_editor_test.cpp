@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "testing/temporary_data_home.h"
-#include "tests/support/base64_text.h"
-#include "tests/support/command_run.h"
+#include "testing/base64_text.h"
+#include "testing/command_run.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "testing/temporary_data_home.h"
-#include "tests/support/command_run.h"
-#include "tests/support/decimal_comma_locale.h"
-#include "tests/support/page_calls.h"
-#include "tests/support/page_data_call.h"
+#include "testing/command_run.h"
+#include "testing/decimal_comma_locale.h"
+#include "testing/page_calls.h"
+#include "testing/page_data_call.h"
 
 namespace
 {

@@ -36,9 +36,9 @@
 #include "web/editor_page.h"
 #include "plugin/parameter_index.h"
 #include "tests/plugin/recording_plugin.h"
-#include "tests/support/glib_loop.h"
-#include "tests/support/page_evaluation.h"
-#include "tests/support/x11_host_window.h"
+#include "testing/glib_loop.h"
+#include "testing/page_evaluation.h"
+#include "testing/x11_host_window.h"
 
 extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 

@@ -8,7 +8,7 @@
 
 #include "platform/aax_sdk/aax_effect_parameters.h"
 #include "plugin/talvik_quorvel.h"
-#include "tests/support/state_bytes.h"
+#include "testing/state_bytes.h"
 #include "tools/aax_host/stand_in_controller.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "formats/aax/create_effect_parameters.h"
 #include "platform/aax_sdk/aax_module_object.h"
 #include "plugin/talvik_quorvel.h"
-#include "tests/support/allocation_seam.h"
+#include "testing/allocation_seam.h"
 
 namespace
 {

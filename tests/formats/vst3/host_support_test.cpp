@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/support/glib_loop.h"
+#include "testing/glib_loop.h"
 #include "tools/vst3_host/vst3_module_host.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "formats/vst3/get_plugin_factory.h"
 #include "formats/vst3/processor_class_info.h"
 #include "plugin/talvik_quorvel.h"
-#include "tests/support/allocation_seam.h"
+#include "testing/allocation_seam.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/iplug/app_data_folder.h"
-#include "tests/support/unknown_user.h"
+#include "testing/unknown_user.h"
 
 namespace
 {

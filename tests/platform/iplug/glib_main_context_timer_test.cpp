@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/iplug/glib_main_context_timer.h"
-#include "tests/support/glib_loop.h"
+#include "testing/glib_loop.h"
 
 namespace
 {

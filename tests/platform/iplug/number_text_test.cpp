@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/iplug/number_text.h"
-#include "tests/support/decimal_comma_locale.h"
+#include "testing/decimal_comma_locale.h"
 
 namespace
 {

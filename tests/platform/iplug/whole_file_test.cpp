@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/iplug/whole_file.h"
-#include "tests/support/watchdog.h"
+#include "testing/watchdog.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/iplug/aax/iplug_aax.h"
-#include "tests/support/recording_web_view.h"
+#include "testing/recording_web_view.h"
 
 namespace talvik::testing
 {

@@ -9,8 +9,8 @@
 #include "platform/vst3_sdk/iinfo_listener.h"
 #include "tests/platform/iplug/vst3/channel_context_list.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
-#include "tests/support/base64_text.h"
-#include "tests/support/page_data_call.h"
+#include "testing/base64_text.h"
+#include "testing/page_data_call.h"
 
 namespace
 {

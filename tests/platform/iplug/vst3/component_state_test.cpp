@@ -11,7 +11,7 @@
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
 #include "tests/platform/iplug/vst3/scripted_stream.h"
-#include "tests/support/state_bytes.h"
+#include "testing/state_bytes.h"
 
 namespace
 {

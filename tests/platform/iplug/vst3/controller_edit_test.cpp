@@ -9,7 +9,7 @@
 #include "plugin/message_tags.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
-#include "tests/support/page_calls.h"
+#include "testing/page_calls.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "platform/vst3_sdk/iaudio_processor.h"
 #include "platform/vst3_sdk/icomponent.h"
 #include "platform/vst3_sdk/iedit_controller.h"
-#include "tests/support/recording_web_view.h"
+#include "testing/recording_web_view.h"
 
 namespace talvik::testing
 {

@@ -14,7 +14,7 @@
 #include "platform/vst3_sdk/parameter_changes.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
 #include "tests/platform/iplug/vst3/process_block.h"
-#include "tests/support/allocation_seam.h"
+#include "testing/allocation_seam.h"
 
 namespace
 {

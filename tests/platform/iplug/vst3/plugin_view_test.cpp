@@ -16,8 +16,8 @@
 #include "platform/vst3_sdk/iplug_view.h"
 #include "platform/vst3_sdk/linux_run_loop.h"
 #include "tests/platform/iplug/vst3/hosted_talvik.h"
-#include "tests/support/allocation_seam.h"
-#include "tests/support/glib_loop.h"
+#include "testing/allocation_seam.h"
+#include "testing/glib_loop.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 
 #include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
 #include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
-#include "tests/support/glib_loop.h"
+#include "testing/glib_loop.h"
 
 // Counts GDK's backend choices, each of which GDK keeps a copy of for good; then makes
 // the choice as GDK would.

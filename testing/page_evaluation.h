@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
-#include "tests/support/glib_loop.h"
+#include "testing/glib_loop.h"
 
 namespace talvik::testing
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/base64_text.h"
+#include "testing/base64_text.h"
 
 namespace talvik::testing
 {

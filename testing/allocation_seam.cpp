@@ -1,4 +1,4 @@
-#include "tests/support/allocation_seam.h"
+#include "testing/allocation_seam.h"
 
 #include <stdlib.h>
 

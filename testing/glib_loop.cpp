@@ -1,4 +1,4 @@
-#include "tests/support/glib_loop.h"
+#include "testing/glib_loop.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/decimal_comma_locale.h"
+#include "testing/decimal_comma_locale.h"
 
 #include <locale.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tests/support/x11_host_window.h"
+#include "testing/x11_host_window.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
