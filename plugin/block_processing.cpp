@@ -27,11 +27,7 @@ void TalvikQuorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     levelMeter.SetChannelCount(channelCount);
   }
 
-  // Taking the flag before the full run keeps a change that arrives during it for the
-  // next block.
-  if (oversamplingChanged.exchange(false))
-    PrepareProcessing();
-  if (GetBlockSize() != preparedBlockSize)
+  if (oversamplingChanged.load() || GetBlockSize() != preparedBlockSize)
     ReconfigureProcessing();
 
   if (bypassed.load())

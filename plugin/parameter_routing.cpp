@@ -79,8 +79,9 @@ void TalvikQuorvel::HandleParameterChange(int paramIdx, iplug::EParamSource, int
       break;
     case kParamOversampling:
       // The oversampler is rebuilt by the next block, on the audio thread, from the
-      // stored choice.
-      oversamplingChanged = true;
+      // stored choice; a value that leaves the choice in effect as it is rebuilds nothing.
+      if (OversamplingChoice() != oversamplingChoiceInEffect.load())
+        oversamplingChanged = true;
       break;
     case kParamDryWet:
       ApplyUntilSettled(param, [this, &param](double value) { dryWet = param.NormalizedOf(value); });

@@ -30,16 +30,23 @@ int FactorIndexOfRatio(int ratio)
 
 void TalvikQuorvel::ReconfigureProcessing()
 {
+  // Taking the flag before the full run keeps a change that arrives during it for the
+  // next block, and spares that block a second run for a change this one serves.
+  const bool choiceChanged = oversamplingChanged.exchange(false);
   const bool unchanged = static_cast<double>(preparedSampleRate) == GetSampleRate() &&
-                         GetBlockSize() == preparedBlockSize && !oversamplingChanged.load();
+                         GetBlockSize() == preparedBlockSize && !choiceChanged;
   if (unchanged)
     return;
   PrepareProcessing();
 }
 
-int TalvikQuorvel::OversamplingFactorIndex(int hostRate) const
+int TalvikQuorvel::OversamplingChoice() const
 {
-  const int choice = static_cast<int>(GetParam(kParamOversampling)->Value());
+  return static_cast<int>(GetParam(kParamOversampling)->Value());
+}
+
+int TalvikQuorvel::OversamplingFactorIndex(int choice, int hostRate)
+{
   return choice == kOversamplingAuto
            ? FactorIndexOfRatio(AutoOversamplingRatio(hostRate))
            : std::clamp(choice, static_cast<int>(kOversamplingNone), static_cast<int>(kOversampling16x));
@@ -47,7 +54,8 @@ int TalvikQuorvel::OversamplingFactorIndex(int hostRate) const
 
 int TalvikQuorvel::LatencyOfCurrentSettings() const
 {
-  return iplug::BlockOversampler::LatencyOfFactor(OversamplingFactorIndex(static_cast<int>(GetSampleRate())));
+  return iplug::BlockOversampler::LatencyOfFactor(
+    OversamplingFactorIndex(OversamplingChoice(), static_cast<int>(GetSampleRate())));
 }
 
 void TalvikQuorvel::PrepareProcessing()
@@ -55,7 +63,13 @@ void TalvikQuorvel::PrepareProcessing()
   preparedSampleRate = static_cast<int>(GetSampleRate());
   preparedBlockSize = GetBlockSize();
 
-  const int factorIndex = OversamplingFactorIndex(preparedSampleRate);
+  const int choice = OversamplingChoice();
+  oversamplingChoiceInEffect = choice;
+  // A change stored while the choice was read saw the choice in effect before it, so it
+  // may have raised nothing: the next block takes it.
+  if (OversamplingChoice() != choice)
+    oversamplingChanged = true;
+  const int factorIndex = OversamplingFactorIndex(choice, preparedSampleRate);
   oversampler.SetOversamplingFactor(factorIndex);
   oversamplingMultiplier = oversampler.GetRatio();
 

@@ -111,8 +111,10 @@ private:
   void DefineParameters();
   // The full reconfiguration, without the test whether anything changed.
   void PrepareProcessing();
-  // The oversampler's factor index for the "Oversampling" choice at a host rate.
-  int OversamplingFactorIndex(int hostRate) const;
+  // The stored "Oversampling" choice, an OversamplingChoice value; any thread.
+  int OversamplingChoice() const;
+  // The oversampler's factor index for an "Oversampling" choice at a host rate.
+  static int OversamplingFactorIndex(int choice, int hostRate);
   // One piece of a block, at most the prepared block size; the audio thread.
   void ProcessPiece(double** inputs, double** outputs, int nFrames);
   // The callback at the oversampled rate: the pedal on each channel, mixed with the dry
@@ -127,6 +129,8 @@ private:
   int preparedSampleRate = 0;
   int oversamplingMultiplier = 1;
   std::atomic<bool> oversamplingChanged{true};
+  // The choice the last reconfiguration prepared; none before the first.
+  std::atomic<int> oversamplingChoiceInEffect{-1};
   std::atomic<bool> bypassed{false};
   std::atomic<double> inputGain{1.0};
   std::atomic<double> dryWet{1.0};

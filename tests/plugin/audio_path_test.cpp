@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -193,6 +194,47 @@ TEST_F(AudioPathTest, AnOversamplingChangeWaitsForTheNextBlock)
   EXPECT_EQ(plugin.GetCircuitChannel(0).Settings().sampleRate, 48000);
 }
 
+// Hosts that play automation, state restores and preset recalls hand over "Oversampling"
+// again and again; only a value that changes the choice in effect rebuilds.
+TEST_F(AudioPathTest, AnOversamplingValueThatKeepsTheChoiceRebuildsNothing)
+{
+  Prepare(48000, 64);
+  Set(kParamOversampling, kOversampling4x);
+  RunSilentBlock();
+  ASSERT_EQ(plugin.OversamplingMultiplier(), 4);
+  iplug::IByteChunk sameState;
+  ASSERT_TRUE(plugin.WriteStateChunk(sameState));
+
+  const struct
+  {
+    const char* what;
+    std::function<void()> handOver;
+  } ways[] = {
+    {"the parameter hook", [&] { Set(kParamOversampling, kOversampling4x); }},
+    {"a restored state", [&] { EXPECT_GT(plugin.ReadStateChunk(sameState, 0), 0); }},
+    {"every parameter's hook", [&] { plugin.NotifyAllParametersChanged(iplug::EParamSource::kPresetRecall); }},
+  };
+  for (const auto& way : ways)
+  {
+    SCOPED_TRACE(way.what);
+    plugin.latencyReports.clear();
+    way.handOver();
+    EXPECT_FALSE(plugin.OversamplingChangePending());
+    RunSilentBlock();
+    EXPECT_TRUE(plugin.latencyReports.empty());
+  }
+
+  // A change back to the choice in effect before a block leaves the flag the first change
+  // raised: one rebuild, with the choice in effect.
+  Set(kParamOversampling, kOversampling2x);
+  Set(kParamOversampling, kOversampling4x);
+  EXPECT_TRUE(plugin.OversamplingChangePending());
+  plugin.latencyReports.clear();
+  RunSilentBlock();
+  EXPECT_EQ(plugin.latencyReports, std::vector<int>{5});
+  EXPECT_EQ(plugin.OversamplingMultiplier(), 4);
+}
+
 TEST_F(AudioPathTest, AutoFollowsTheHostRate)
 {
   const struct
@@ -243,24 +285,24 @@ TEST_F(AudioPathTest, ResetNotificationsRunOnlyWhenSomethingChanged)
   Prepare(44100, 256);
   plugin.ReconfigureProcessing();  // the first always runs
   plugin.ReconfigureProcessing();
-  EXPECT_EQ(plugin.latencyReports.size(), 2u) << "the change flag is still set until a block clears it";
+  EXPECT_EQ(plugin.latencyReports.size(), 1u);
   RunSilentBlock();
-  EXPECT_EQ(plugin.latencyReports.size(), 3u) << "the first block always reconfigures";
+  EXPECT_EQ(plugin.latencyReports.size(), 1u) << "the set-up served the first block's change";
   plugin.ReconfigureProcessing();
-  EXPECT_EQ(plugin.latencyReports.size(), 3u);
+  EXPECT_EQ(plugin.latencyReports.size(), 1u);
   RunSilentBlock();
-  EXPECT_EQ(plugin.latencyReports.size(), 3u);
+  EXPECT_EQ(plugin.latencyReports.size(), 1u);
 
   plugin.SetBlockSize(512);
   RunSilentBlock();
-  EXPECT_EQ(plugin.latencyReports.size(), 4u);
+  EXPECT_EQ(plugin.latencyReports.size(), 2u);
   EXPECT_EQ(plugin.PreparedBlockSize(), 512);
 
   // A rate with a fraction never equals the stored integer rate.
   plugin.SetSampleRate(44100.5);
   plugin.ReconfigureProcessing();
   plugin.ReconfigureProcessing();
-  EXPECT_EQ(plugin.latencyReports.size(), 6u);
+  EXPECT_EQ(plugin.latencyReports.size(), 4u);
   EXPECT_EQ(plugin.PreparedSampleRate(), 44100);
 }
 
@@ -576,6 +618,36 @@ TEST(AudioPathConcurrencyTest, ParameterChangesDuringRenderingStayFinite)
   first.join();
   second.join();
   EXPECT_TRUE(allFinite);
+}
+
+// A choice changed while a block rebuilds for the one before is not lost: the block that
+// follows the last change processes with it.
+TEST(AudioPathConcurrencyTest, TheLastOversamplingChoiceIsTheOneInEffect)
+{
+  talvik::testing::HostedPlugin plugin;
+  plugin.SetSampleRate(48000);
+  plugin.SetBlockSize(16);
+  const int ratios[] = {1, 2, 4, 8, 16};
+  for (int round = 0; round < 200; ++round)
+  {
+    std::atomic<bool> done{false};
+    std::thread renderer([&] {
+      Block block(2, 16);
+      while (!done)
+        plugin.ProcessBlock(block.inputPointers.data(), block.outputPointers.data(), 16);
+    });
+    const int last = round % 5;
+    for (int choice : {(last + 2) % 5, (last + 1) % 5, last})
+    {
+      plugin.GetParam(kParamOversampling)->Set(choice);
+      plugin.HandleParameterChange(kParamOversampling, iplug::EParamSource::kHost, -1);
+    }
+    done = true;
+    renderer.join();
+    Block block(2, 16);
+    plugin.ProcessBlock(block.inputPointers.data(), block.outputPointers.data(), 16);
+    ASSERT_EQ(plugin.OversamplingMultiplier(), ratios[last]) << "round " << round;
+  }
 }
 
 } // namespace
