@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace iplug
@@ -9,7 +10,8 @@ namespace iplug
 // Lets another thread change what the audio thread's blocks use (buffers, the
 // oversampler, the host facts) only while no block runs, without the audio thread ever
 // waiting: a block passes the gate unless it is closed, and closing waits for a block
-// that has passed to leave. A block that finds the gate closed is not processed.
+// that has passed to leave. A block that finds the gate closed is not processed. Closings
+// take turns, so two set-up calls never change those things at once.
 //
 // Passing and closing each store their own mark and then read the other's, all in one
 // sequentially consistent order: a block and a closing that meet see at least one of
@@ -44,11 +46,12 @@ public:
   };
 
   // The gate closed for as long as it lives, on a thread other than the audio thread (or
-  // on the audio thread between blocks); waits for a block that has passed to leave.
+  // on the audio thread between blocks): waits for another closing to end, then for a
+  // block that has passed to leave. Closings do not nest.
   class Closure
   {
   public:
-    explicit Closure(ProcessGate& gate) : mGate(gate)
+    explicit Closure(ProcessGate& gate) : mGate(gate), mTurn(gate.mClosingTurn)
     {
       mGate.mClosings.fetch_add(1);
       while (mGate.mBlockInside.load())
@@ -60,11 +63,14 @@ public:
 
   private:
     ProcessGate& mGate;
+    std::lock_guard<std::mutex> mTurn;
   };
 
 private:
   std::atomic<bool> mBlockInside{false};
   std::atomic<int> mClosings{0};
+  // Held by the closing that has its turn; blocks never take it.
+  std::mutex mClosingTurn;
 };
 
 } // namespace iplug

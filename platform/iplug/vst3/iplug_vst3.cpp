@@ -48,6 +48,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo& info, const PluginConfiguration& config
   }
   // A host may process before it sets processing up; the framework's block size serves.
   mWorking = MakeWorkingBuffers(GetBlockSize());
+  mBypassDelay = LatencyDelayLine(mWorking.inputChannels);
 }
 
 tresult IPlugVST3::initialize(FUnknown* context)
@@ -147,7 +148,7 @@ tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
       SendParameterValueToPage(paramIdx, plain, false);
     }
     SingleComponentEffect::setParamNormalized(id, param.GetNormalized());
-    UpdateLatencyForHost();
+    AnnounceLatency();
     return kResultOk;
   }
   catch (...)
@@ -169,8 +170,8 @@ tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, 
   // Reported back in the usual speakers for the count, whatever bits the host used.
   SpeakerArrangement input = ArrangementForChannels(wanted.inputs);
   SpeakerArrangement output = ArrangementForChannels(wanted.outputs);
-  SingleComponentEffect::setBusArrangements(&input, 1, &output, 1);
   const ProcessGate::Closure noBlockRuns(mProcessGate);
+  SingleComponentEffect::setBusArrangements(&input, 1, &output, 1);
   SetConnectedChannels(ERoute::kInput, wanted.inputs);
   SetConnectedChannels(ERoute::kOutput, wanted.outputs);
   return kResultTrue;
@@ -181,9 +182,14 @@ tresult IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
   return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
 }
 
+int IPlugVST3::LatencyForHost() const
+{
+  return std::max(LatencyOfCurrentSettings(), 0);
+}
+
 uint32 IPlugVST3::getLatencySamples()
 {
-  const int latency = std::max(GetLatency(), 0);
+  const int latency = LatencyForHost();
   mLatencyHostTook.store(latency);
   return static_cast<uint32>(latency);
 }
@@ -268,22 +274,19 @@ tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& 
   }
 }
 
-void IPlugVST3::UpdateLatencyForHost()
-{
-  const int latency = LatencyOfCurrentSettings();
-  if (latency != GetLatency())
-    ReportLatency(latency);
-  AnnounceLatency();
-}
-
 void IPlugVST3::AnnounceLatency()
 {
-  // Without a handler the host learns the latency when it asks for it.
+  // Without a handler the host learns the latency when it asks for it; a host that has
+  // not asked yet will.
   IComponentHandler* handler = getComponentHandler();
   if (!handler)
     return;
-  const int latency = std::max(GetLatency(), 0);
-  if (mLatencyHostTook.exchange(latency) != latency)
+  const int latency = LatencyForHost();
+  int took = mLatencyHostTook.load();
+  while (took != kNoLatencyTaken && took != latency && !mLatencyHostTook.compare_exchange_weak(took, latency))
+  {
+  }
+  if (took != kNoLatencyTaken && took != latency)
     handler->restartComponent(kLatencyChanged);
 }
 
@@ -302,7 +305,7 @@ void IPlugVST3::InformHostOfPresetChange()
 
 void IPlugVST3::PageMessageHandled()
 {
-  UpdateLatencyForHost();
+  AnnounceLatency();
 }
 
 } // namespace iplug

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/iplug/iplug_base.h"
+#include "platform/iplug/latency_delay_line.h"
 #include "platform/iplug/process_gate.h"
 #include "platform/iplug/vst3/channel_io.h"
 #include "platform/iplug/vst3/page_bridge_access.h"
@@ -18,8 +19,13 @@ class IPlugVST3View;
 
 // The VST 3 format base: one object is the host's component, audio processor and edit
 // controller. Parameter i is the host's parameter ID i; the wrapper adds a bypass
-// parameter of its own, which passes the audio through without the plug-in's processing
-// and which the component state carries after the plug-in's bytes.
+// parameter of its own, which passes the audio through without the plug-in's processing,
+// delayed by the reported latency, and which the component state carries after the
+// plug-in's bytes.
+//
+// The host hears of a changed latency (a restart with the latency-changed flag) only
+// from the user-interface calls that changed it and from the timer, never from inside
+// its own set-up, activation or save calls, and never before it has read a latency.
 //
 // No call lets an exception out to the host: a failure is the format's error result.
 class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
@@ -40,6 +46,11 @@ public:
   // Host set-up thread: one input and one output bus whose channel counts form a pair of
   // the configuration's channel text; they become the connected channel counts. The
   // speakers do not matter, only how many there are.
+  //
+  // The set-up calls (this one, setupProcessing, setProcessing and setActive) take turns,
+  // whichever threads they come on, and change what blocks use only while no block runs:
+  // they wait for a running block to end, and the blocks that come meanwhile are not
+  // processed.
   Steinberg::tresult setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                         Steinberg::Vst::SpeakerArrangement* outputs,
                                         Steinberg::int32 numOuts) override;
@@ -50,21 +61,20 @@ public:
   // refused with kInvalidArgument and one that runs out of memory with kOutOfMemory; both
   // leave the previous set-up working.
   Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
-  // Switching processing off sends the reset notification. User-interface or audio thread.
+  // Switching processing off sends the reset notification and forgets the audio the
+  // host's bypass delays. User-interface or audio thread.
   Steinberg::tresult setProcessing(Steinberg::TBool state) override;
-  // User-interface thread: the host hears of a changed latency.
+  // User-interface thread: activation forgets the audio the host's bypass delays.
   Steinberg::tresult setActive(Steinberg::TBool state) override;
   // Audio thread; allocates nothing, never waits. Applies the block's parameter changes,
   // then processes the block (in slices of at most the block size) or, with the host's
   // bypass on, passes it through: 64-bit samples in the host's own buffers, 32-bit ones
   // converted into the wrapper's double buffers and back, held within the range of a
-  // float. The host's input buffers are only read. A block that comes while another
-  // thread sets up processing, switches it off or arranges the buses leaves silence.
-  //
-  // The set-up calls change what blocks use only while no block runs: they wait for a
-  // running block to end, and the blocks that come meanwhile are not processed.
+  // float. The host's input buffers are only read. A block that comes while a set-up call
+  // runs leaves silence.
   Steinberg::tresult process(Steinberg::Vst::ProcessData& data) override;
-  // Any thread, lock-free: the latency as last reported, which the host then has.
+  // Any thread, lock-free: the latency of the current settings, which every block from
+  // the next one on has, also with the host's bypass on.
   Steinberg::uint32 getLatencySamples() override;
   Steinberg::uint32 getTailSamples() override;
 
@@ -86,11 +96,8 @@ public:
                                            Steinberg::Vst::ParamValue& valueNormalized) override;
 
   // The user-interface timer's tick: a latency that differs from what the host last took
-  // reaches it as a restart with the latency-changed flag; then the framework's tick.
-  // The host's calls on its user-interface thread do the same, taking the latency of the
-  // current settings first, so a host without a timer hears of a change at once (a
-  // change on the user-interface thread) or at its next call (a change with the audio).
-  // The audio thread only reports the latency; it never calls the host.
+  // reaches it as a restart with the latency-changed flag, as a change with the audio
+  // does; then the framework's tick. The audio thread never calls the host.
   void OnTimerTick() override;
 
   // After a preset recall: the controller shows the recalled values and the host is asked
@@ -122,7 +129,8 @@ protected:
 
   // The page's size becomes the editor's. User-interface thread.
   void EditorResizeFromPage(int width, int height) override;
-  // A page request may have changed the latency. User-interface thread.
+  // A page request may have changed the latency: the host hears of it. User-interface
+  // thread.
   void PageMessageHandled() override;
 
   // The page's gestures and values reach the host through its component handler as
@@ -190,9 +198,10 @@ private:
   };
 
   void ListParametersForController();
-  // User-interface thread: the latency of the current settings is the reported one, and
-  // the host hears of it when it differs from what the host last took.
-  void UpdateLatencyForHost();
+  // The latency the host is told and the host's bypass delays by; any thread, lock-free.
+  int LatencyForHost() const;
+  // User-interface thread, last in the call that changed the settings: a restart with the
+  // latency-changed flag when the latency differs from what the host last took.
   void AnnounceLatency();
   // The host's bypass, as the processor uses it and as the controller shows it.
   void SetHostBypass(bool on);
@@ -210,8 +219,11 @@ private:
   int mEditorWidth;
   int mEditorHeight;
   WorkingBuffers mWorking;
-  // The latency the host last took, from getLatencySamples or with a restart request.
-  std::atomic<int> mLatencyHostTook{0};
+  // The latency the host last took, from getLatencySamples or with a restart request;
+  // kNoLatencyTaken until the host first reads one.
+  static constexpr int kNoLatencyTaken = -1;
+  std::atomic<int> mLatencyHostTook{kNoLatencyTaken};
+  LatencyDelayLine mBypassDelay;
   ProcessGate mProcessGate;
 
   // The plug-in window; user-interface thread.

@@ -79,17 +79,6 @@ void SilenceOutputs(ProcessData& data)
   }
 }
 
-void PassThrough(double* const* inputs, int inputCount, double* const* outputs, int outputCount, int nFrames)
-{
-  for (int c = 0; c < outputCount; ++c)
-  {
-    if (c >= inputCount)
-      std::fill(outputs[c], outputs[c] + nFrames, 0.0);
-    else if (outputs[c] != inputs[c])
-      std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
-  }
-}
-
 } // namespace
 
 IPlugVST3::WorkingBuffers IPlugVST3::MakeWorkingBuffers(int frames) const
@@ -150,6 +139,7 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup)
   }
   SingleComponentEffect::setupProcessing(setup);
   mWorking = std::move(working);
+  mBypassDelay.Clear();
   return kResultOk;
 }
 
@@ -161,6 +151,7 @@ tresult IPlugVST3::setProcessing(TBool state)
   {
     const ProcessGate::Closure noBlockRuns(mProcessGate);
     ReconfigureProcessing();
+    mBypassDelay.Clear();
     return kResultOk;
   }
   catch (...)
@@ -193,16 +184,25 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges& changes)
     if (id >= static_cast<ParamID>(NParams()))
       continue;
     const int paramIdx = static_cast<int>(id);
-    GetParam(paramIdx)->SetNormalized(std::clamp(value, 0.0, 1.0));
+    IParam& param = *GetParam(paramIdx);
+    // Hosts that play automation send every value with every block; one the parameter
+    // already holds changes nothing.
+    const double plain = param.Constrain(IParam::ShapeLinear::ValueFromNormalized(param, std::clamp(value, 0.0, 1.0)));
+    if (plain == param.Value())
+      continue;
+    param.Set(plain);
     HandleParameterChange(paramIdx, EParamSource::kHost, sampleOffset);
     // The page hears of it at the next timer tick: nothing here may touch the view.
-    QueueParameterValueForPage(paramIdx, GetParam(paramIdx)->Value());
+    QueueParameterValueForPage(paramIdx, plain);
   }
 }
 
 tresult IPlugVST3::setActive(TBool state)
 {
-  UpdateLatencyForHost();
+  const ProcessGate::Closure noBlockRuns(mProcessGate);
+  // What an earlier activation played must not come out of the bypass.
+  if (state)
+    mBypassDelay.Clear();
   return SingleComponentEffect::setActive(state);
 }
 
@@ -271,9 +271,17 @@ tresult IPlugVST3::ProcessSlices(ProcessData& data, int inputCount, int outputCo
       outputs[c] = floats ? mWorking.Output(c) : data.outputs[0].channelBuffers64[c] + start;
 
     if (mHostBypassed.load())
-      PassThrough(inputs, inputCount, outputs, outputCount, nFrames);
+    {
+      // The host compensates the reported latency, so bypassed audio keeps it.
+      mBypassDelay.Delay(inputs, outputs, std::min(inputCount, outputCount), nFrames, LatencyForHost());
+      for (int c = inputCount; c < outputCount; ++c)
+        std::fill(outputs[c], outputs[c] + nFrames, 0.0);
+    }
     else
+    {
+      mBypassDelay.Remember(inputs, inputCount, nFrames);
       ProcessBlock(inputs, outputs, nFrames);
+    }
 
     if (floats)
     {

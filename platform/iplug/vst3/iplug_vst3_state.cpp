@@ -17,10 +17,11 @@ constexpr int32 kStatePieceSize = 128;
 // Far beyond any state this framework writes; a stream that never ends stops here.
 constexpr int kMaxStateBytes = 64 * 1024 * 1024;
 
-// Reads the host's stream into chunk until a read delivers nothing. A read that reports
-// failure ends it and its bytes are dropped, except for hosts that report failure on
-// good reads.
-void CollectState(IBStream& state, bool ignoreFailedReads, IByteChunk& chunk)
+// Reads the host's stream, from where it stands, into chunk until a read delivers
+// nothing. A read that reports failure ends it and its bytes are dropped, except for
+// hosts that report failure on good reads. True when the stream ended with a read of
+// nothing that succeeded: bytes missing at the end then count as read, as nothing.
+bool CollectState(IBStream& state, bool ignoreFailedReads, IByteChunk& chunk)
 {
   uint8 piece[kStatePieceSize];
   while (chunk.Size() <= kMaxStateBytes - kStatePieceSize)
@@ -29,11 +30,21 @@ void CollectState(IBStream& state, bool ignoreFailedReads, IByteChunk& chunk)
     const tresult result = state.read(piece, kStatePieceSize, &delivered);
     delivered = std::clamp(delivered, 0, kStatePieceSize);
     if (delivered == 0)
-      return;
+      return result == kResultOk || ignoreFailedReads;
     if (result != kResultOk && !ignoreFailedReads)
-      return;
+      return false;
     chunk.PutBytes(piece, delivered);
   }
+  return false;
+}
+
+// The bypass word at position, from the bytes there; missing bytes are 0.
+int32 BypassWordAt(const IByteChunk& chunk, int position)
+{
+  uint32 word = 0;
+  for (int i = 0; i < 4 && position + i < chunk.Size(); ++i)
+    word |= uint32{chunk.GetData()[position + i]} << (8 * i);
+  return static_cast<int32>(word);
 }
 
 } // namespace
@@ -57,7 +68,6 @@ tresult IPlugVST3::saveComponentState(IBStream* state)
     return kInvalidArgument;
   try
   {
-    UpdateLatencyForHost();
     IByteChunk chunk;
     if (!WriteStateChunk(chunk))
       return kResultFalse;
@@ -83,35 +93,24 @@ tresult IPlugVST3::loadComponentState(IBStream* state)
   try
   {
     IByteChunk chunk;
-    CollectState(*state, GetHost() == kHostWaveLab, chunk);
+    const bool streamEnded = CollectState(*state, GetHost() == kHostWaveLab, chunk);
 
+    // The word follows the state in the bytes collected, wherever the host's stream
+    // started and whether or not it can seek.
     const int position = ReadStateInFrontOfTheBypassWord(chunk);
-    UpdateLatencyForHost();
     // A refused state changed nothing, so there is nothing to show.
     if (position == kStateRefused)
       return kResultFalse;
-    uint8 bypassBytes[4] = {};
-    int32 delivered = 0;
     // A state whose bypass word cannot be read is reported as failed; the values it
     // applied are shown to the host and the page all the same, so that they show what
     // the sound uses.
-    bool complete = false;
-    if (position >= 0)
-    {
-      state->seek(position, IBStream::kIBSeekSet);
-      complete = state->read(bypassBytes, sizeof bypassBytes, &delivered) == kResultOk;
-    }
+    const bool complete = position >= 0 && (position + 4 <= chunk.Size() || streamEnded);
     ShowParameterValuesToController();
+    // The word as a normalized value: 1 and more is on.
     if (complete)
-    {
-      // Only the bytes the stream delivered count; the word starts at 0.
-      std::fill(bypassBytes + std::clamp(delivered, 0, 4), bypassBytes + 4, uint8{0});
-      const auto bypassWord = static_cast<int32>(uint32{bypassBytes[0]} | uint32{bypassBytes[1]} << 8 |
-                                                 uint32{bypassBytes[2]} << 16 | uint32{bypassBytes[3]} << 24);
-      // The word as a normalized value: 1 and more is on.
-      SetHostBypass(bypassWord >= 1);
-    }
+      SetHostBypass(BypassWordAt(chunk, position) >= 1);
     RefreshPageParameters();
+    AnnounceLatency();
     return complete ? kResultOk : kResultFalse;
   }
   catch (...)

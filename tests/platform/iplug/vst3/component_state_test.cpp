@@ -111,7 +111,7 @@ TEST(ComponentStateTest, RestoringAppliesTheValuesAndTheBypassAndRefreshesThePag
   EXPECT_EQ(target.view.scripts, kChangedValuesOnThePage);
 }
 
-TEST(ComponentStateTest, ARestoredBypassIsKeptInTheNextStateAndPassesTheInputThrough)
+TEST(ComponentStateTest, ARestoredBypassIsKeptInTheNextStateAndPassesTheInputOnLate)
 {
   const Bytes state = StateWithChangedValues();
   for (const bool active : {false, true})
@@ -128,9 +128,13 @@ TEST(ComponentStateTest, ARestoredBypassIsKeptInTheNextStateAndPassesTheInputThr
     ASSERT_EQ(target.component()->setState(&stream), kResultOk);
     EXPECT_EQ(target.SaveState(), state);
 
+    // Through, by the 5 samples of latency that 8x reports.
     talvik::testing::ProcessBlock block(256, 2);
     ASSERT_EQ(target.processor()->process(block.data), kResultOk);
-    EXPECT_EQ(block.outputs, block.inputs);
+    ASSERT_EQ(target.processor()->getLatencySamples(), 5u);
+    for (size_t c = 0; c < 2; ++c)
+      for (size_t n = 0; n < 256; ++n)
+        ASSERT_EQ(block.outputs[c][n], n < 5 ? 0.0 : block.inputs[c][n - 5]) << c << " " << n;
 
     // A state with the bypass off switches it off again.
     Bytes bypassOff = state;
@@ -238,12 +242,12 @@ TEST(ComponentStateTest, AStreamEndingBeforeTheBypassWordAppliesTheValues)
   {
     const char* what;
     Bytes state;
-    int64 seek;
     ParameterValues values;
     std::vector<std::string> page;
   } states[] = {
-    {"the binary state", BinaryParameterState(kBinaryValues), 88, kBinaryValues, kBinaryValuesOnThePage},
-    {"the state chunk", chunkOnly, 391, kChangedValues, kChangedValuesOnThePage},
+    {"the binary state", BinaryParameterState(kBinaryValues), kBinaryValues, kBinaryValuesOnThePage},
+    {"the state chunk", chunkOnly, kChangedValues, kChangedValuesOnThePage},
+    {"the state chunk and half a word", WithWord(chunkOnly, {0x01, 0x00}), kChangedValues, kChangedValuesOnThePage},
   };
   const struct
   {
@@ -265,13 +269,16 @@ TEST(ComponentStateTest, AStreamEndingBeforeTheBypassWordAppliesTheValues)
       EXPECT_EQ(target.component()->setState(&stream), r.result);
       for (int i = 0; i < kParameterCount; ++i)
         EXPECT_EQ(target.Value(i), s.values[static_cast<size_t>(i)]) << i;
-      EXPECT_EQ(stream.seeks, std::vector<int64>{s.seek});
+      EXPECT_TRUE(stream.seeks.empty());
       // Host and page show the values the sound uses either way.
       for (int i = 0; i < kParameterCount; ++i)
         EXPECT_EQ(target.ControllerValue(static_cast<ParamID>(i)), target.plugin->GetParam(i)->GetNormalized()) << i;
       EXPECT_EQ(target.view.scripts, s.page);
-      // Read, the word stays 0: bypass off. Unread, the bypass stays as it was.
-      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), r.result == kResultOk ? 0.0 : 1.0);
+      // Read, the word's missing bytes are 0: bypass on only from the half word's 1.
+      // Unread, the bypass stays as it was.
+      const bool halfWordOn = s.state.size() == chunkOnly.size() + 2;
+      EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId),
+                r.result == kResultOk ? (halfWordOn ? 1.0 : 0.0) : 1.0);
     }
 }
 
@@ -314,8 +321,54 @@ TEST(ComponentStateTest, TheStateIsReadInPiecesOfAtMost128Bytes)
   HostedPlugin target;
   ScriptedStream stream(StateWithChangedValues(), ScriptedStream::kNeverFails);
   ASSERT_EQ(target.component()->setState(&stream), kResultOk);
-  // Four pieces bring the 395 bytes, a fifth nothing; then the bypass word.
-  EXPECT_EQ(stream.requestedReads, (std::vector<int32>{128, 128, 128, 128, 128, 4}));
+  // Four pieces bring the 395 bytes, bypass word included; a fifth brings nothing.
+  EXPECT_EQ(stream.requestedReads, (std::vector<int32>{128, 128, 128, 128, 128}));
+  EXPECT_TRUE(stream.seeks.empty());
+}
+
+// The bypass word is the one behind the state in the bytes read, wherever the host's
+// stream stood and whether or not it can seek.
+TEST(ComponentStateTest, TheBypassWordIsReadWhereverTheStreamStartsAndWithoutSeeking)
+{
+  const Bytes bypassOn = StateWithChangedValues();
+  const Bytes bypassOff = WithBytesAt(bypassOn, bypassOn.size() - 4, {0x00});
+  const Bytes binaryOn = WithWord(BinaryParameterState(kBinaryValues), {0x01, 0x00, 0x00, 0x00});
+  // Bytes of the host's own in front of the plug-in's, as in a project file.
+  const auto inProject = [](const Bytes& state) {
+    Bytes project = talvik::testing::RandomBytes(37, 5);
+    project.insert(project.end(), state.begin(), state.end());
+    return project;
+  };
+  const struct
+  {
+    const char* what;
+    Bytes bytes;
+    int64 start;
+    ScriptedStream::Seeking seeking;
+    ParameterValues values;
+    double bypass;
+  } cases[] = {
+    {"bypass on, at the start", bypassOn, 0, ScriptedStream::kSeeks, kChangedValues, 1.0},
+    {"bypass on, inside a project", inProject(bypassOn), 37, ScriptedStream::kSeeks, kChangedValues, 1.0},
+    {"bypass off, inside a project", inProject(bypassOff), 37, ScriptedStream::kSeeks, kChangedValues, 0.0},
+    {"bypass on, a stream that cannot seek", bypassOn, 0, ScriptedStream::kCannotSeek, kChangedValues, 1.0},
+    {"binary state, inside a project that cannot seek", inProject(binaryOn), 37, ScriptedStream::kCannotSeek,
+     kBinaryValues, 1.0},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    HostedPlugin target;
+    // The opposite of what the state holds, so that the word must be read to match.
+    target.controller()->setParamNormalized(iplug::IPlugVST3::kBypassParamId, 1.0 - c.bypass);
+    ScriptedStream stream(c.bytes, ScriptedStream::kNeverFails, c.start, c.seeking);
+
+    EXPECT_EQ(target.component()->setState(&stream), kResultOk);
+    for (int i = 0; i < kParameterCount; ++i)
+      EXPECT_EQ(target.Value(i), c.values[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(target.ControllerValue(iplug::IPlugVST3::kBypassParamId), c.bypass);
+    EXPECT_EQ(target.plugin->IsHostBypassed(), c.bypass == 1.0);
+  }
 }
 
 TEST(ComponentStateTest, WithoutAStreamNothingIsRead)

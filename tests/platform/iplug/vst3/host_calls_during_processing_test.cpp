@@ -1,7 +1,8 @@
 // A host's user-interface thread saving and restoring the state (with other "Oversampling"
 // choices), switching processing and activation, setting processing up again and
-// arranging the buses, while its audio thread keeps calling process. Run under
-// ThreadSanitizer as well; repeat it (--gtest_repeat) for a longer run.
+// arranging the buses, while its audio thread keeps calling process; and set-up calls on
+// several threads at once. Run under ThreadSanitizer as well; repeat it (--gtest_repeat)
+// for a longer run.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -134,6 +135,78 @@ TEST(HostCallsDuringProcessingTest, StateAndProcessingCallsBesideARunningAudioTh
   talvik::testing::ProcessBlock block(kFrames, 2);
   ASSERT_EQ(hosted.processor()->process(block.data), kResultOk);
   EXPECT_EQ(hosted.plugin->GetSampleRate(), setups[(kRounds - 1) % 2].sampleRate);
+}
+
+// Hosts may switch processing on the audio thread while their user-interface thread sets
+// processing up, activates or arranges the buses: the calls take turns.
+TEST(HostCallsDuringProcessingTest, SetUpCallsOnSeveralThreadsAtOnceTakeTurns)
+{
+  HostedTalvik hosted;
+  // Set-ups far apart, so that each one resizes what the blocks use.
+  ProcessSetup setups[] = {{kRealtime, kSample64, 32, 48000.0}, {kRealtime, kSample64, 8192, 96000.0}};
+  ASSERT_EQ(hosted.processor()->setupProcessing(setups[0]), kResultOk);
+  ASSERT_EQ(hosted.component()->setActive(true), kResultOk);
+  ASSERT_EQ(hosted.processor()->setProcessing(true), kResultOk);
+
+  constexpr int kCalls = 300;
+  std::atomic<int> failedCalls{0};
+  const auto expectOk = [&failedCalls](tresult result) {
+    if (result != kResultOk && result != kResultTrue)
+      ++failedCalls;
+  };
+  // The callers start together, so that their calls meet.
+  std::atomic<int> waiting{4};
+  const auto startTogether = [&waiting] {
+    --waiting;
+    while (waiting.load() > 0)
+      std::this_thread::yield();
+  };
+  AudioThread audio(hosted);
+  std::thread switching([&] {
+    startTogether();
+    for (int n = 0; n < kCalls; ++n)
+    {
+      expectOk(hosted.processor()->setProcessing(false));
+      expectOk(hosted.processor()->setProcessing(true));
+    }
+  });
+  std::thread settingUp([&] {
+    startTogether();
+    for (int n = 0; n < kCalls; ++n)
+      expectOk(hosted.processor()->setupProcessing(setups[n % 2]));
+  });
+  std::thread arranging([&] {
+    startTogether();
+    SpeakerArrangement arrangements[] = {SpeakerArr::kMono, SpeakerArr::kStereo};
+    for (int n = 0; n < kCalls; ++n)
+    {
+      SpeakerArrangement& arrangement = arrangements[n % 2];
+      expectOk(hosted.processor()->setBusArrangements(&arrangement, 1, &arrangement, 1));
+      expectOk(hosted.component()->setActive(n % 2 == 0));
+    }
+  });
+  // Each new "Oversampling" choice makes the next set-up call rebuild in full.
+  std::thread editing([&] {
+    startTogether();
+    for (int n = 0; n < kCalls; ++n)
+      expectOk(hosted.controller()->setParamNormalized(kParamOversampling, (n % 6) / 5.0));
+  });
+  switching.join();
+  settingUp.join();
+  arranging.join();
+  editing.join();
+  audio.AwaitNextBlock();
+  audio.Stop();
+
+  EXPECT_EQ(failedCalls.load(), 0);
+  EXPECT_EQ(audio.NonFiniteSamples(), 0);
+  EXPECT_EQ(audio.FailedCalls(), 0);
+  // Processing goes on as set up last, in stereo as arranged last.
+  talvik::testing::ProcessBlock block(kFrames, 2);
+  ASSERT_EQ(hosted.processor()->process(block.data), kResultOk);
+  EXPECT_EQ(hosted.plugin->GetSampleRate(), setups[(kCalls - 1) % 2].sampleRate);
+  EXPECT_EQ(hosted.plugin->PreparedSampleRate(), 96000);
+  EXPECT_EQ(hosted.plugin->ActiveChannelCount(), 2);
 }
 
 } // namespace

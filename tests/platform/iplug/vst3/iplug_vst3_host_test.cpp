@@ -322,8 +322,14 @@ TEST_F(WrapperHostTest, ValuesAndTheirTextsConvertBothWays)
   EXPECT_EQ(controller.getParamStringByValue(77, 0.5, text), kInvalidArgument);
 }
 
-TEST_F(WrapperHostTest, AChangedLatencyReachesTheHostOnTheUserInterfaceTickOrItsNextCall)
+TEST_F(WrapperHostTest, AChangedLatencyReachesTheHostOnTheUserInterfaceTick)
 {
+  // A host that never read a latency reads the one it gets when it asks.
+  std::thread([&] { plugin.ReportLatency(7); }).join();
+  plugin.OnTimerTick();
+  EXPECT_TRUE(hosted.handler.restartFlags.empty());
+  EXPECT_EQ(hosted.processor()->getLatencySamples(), 7u);
+
   // Reported from a block on the audio thread; the host hears of it on the tick.
   std::thread([&] { plugin.ReportLatency(5); }).join();
   EXPECT_TRUE(hosted.handler.restartFlags.empty());
@@ -342,29 +348,31 @@ TEST_F(WrapperHostTest, AChangedLatencyReachesTheHostOnTheUserInterfaceTickOrIts
   EXPECT_EQ(hosted.handler.restartFlags.size(), 2u);
   EXPECT_EQ(hosted.processor()->getLatencySamples(), 11u);
 
-  // Without a tick, the host's next call on its user-interface thread passes it on.
+  // The host's own save, activation and processing calls never ask; the tick does.
   plugin.ReportLatency(3);
   MemoryStream saved;
   EXPECT_EQ(hosted.component()->getState(&saved), kResultOk);
-  EXPECT_EQ(hosted.handler.restartFlags.size(), 3u);
-  plugin.ReportLatency(4);
   EXPECT_EQ(hosted.component()->setActive(true), kResultOk);
-  EXPECT_EQ(hosted.handler.restartFlags.size(), 4u);
+  EXPECT_EQ(hosted.processor()->setProcessing(false), kResultOk);
+  EXPECT_EQ(hosted.component()->setActive(false), kResultOk);
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 2u);
+  plugin.OnTimerTick();
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 3u);
 
   // A host that asked has the latency: there is nothing to tell it.
   plugin.ReportLatency(6);
   EXPECT_EQ(hosted.processor()->getLatencySamples(), 6u);
   plugin.OnTimerTick();
-  EXPECT_EQ(hosted.handler.restartFlags.size(), 4u);
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 3u);
 
   // Without a handler nothing is told; the next handler hears of what changed meanwhile.
   hosted.controller()->setComponentHandler(nullptr);
   plugin.ReportLatency(0);
   plugin.OnTimerTick();
-  EXPECT_EQ(hosted.handler.restartFlags.size(), 4u);
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 3u);
   hosted.controller()->setComponentHandler(&hosted.handler);
   plugin.OnTimerTick();
-  EXPECT_EQ(hosted.handler.restartFlags.size(), 5u);
+  EXPECT_EQ(hosted.handler.restartFlags.size(), 4u);
   EXPECT_EQ(hosted.processor()->getLatencySamples(), 0u);
 }
 

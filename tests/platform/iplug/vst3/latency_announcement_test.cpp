@@ -1,6 +1,8 @@
 // The latency a host takes from the plug-in, with no GLib loop, no view and no timer: a
 // change made on the host's user-interface thread is announced there at once, one that
-// comes with the audio at the host's next call; never from the audio thread.
+// comes with the audio at the timer's tick or the host's next edit; never from the audio
+// thread, from inside the host's own set-up, activation and save calls, or to a host that
+// has not read a latency yet.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -172,7 +174,7 @@ TEST(LatencyAnnouncementTest, AfterARestoreAndActivationTheLatencyIsTheRestoredC
   }
 }
 
-TEST(LatencyAnnouncementTest, AChangeWithTheAudioIsAnnouncedAtTheHostsNextCallNeverFromTheAudioThread)
+TEST(LatencyAnnouncementTest, AChangeWithTheAudioIsAnnouncedFromTheUserInterfaceNeverFromTheAudioThread)
 {
   const struct
   {
@@ -180,8 +182,9 @@ TEST(LatencyAnnouncementTest, AChangeWithTheAudioIsAnnouncedAtTheHostsNextCallNe
     std::function<void(HostedTalvik&)> call;
     bool announced;
   } calls[] = {
-    {"get state", [](HostedTalvik& hosted) { hosted.SaveState(); }, true},
-    {"deactivation", [](HostedTalvik& hosted) { hosted.component()->setActive(false); }, true},
+    // The host's own calls never call it back.
+    {"get state", [](HostedTalvik& hosted) { hosted.SaveState(); }, false},
+    {"deactivation", [](HostedTalvik& hosted) { hosted.component()->setActive(false); }, false},
     {"an edit of another parameter",
      [](HostedTalvik& hosted) { hosted.controller()->setParamNormalized(kParamDist, 0.5); }, true},
     {"the timer's tick", [](HostedTalvik& hosted) { hosted.plugin->OnTimerTick(); }, true},
@@ -212,6 +215,167 @@ TEST(LatencyAnnouncementTest, AChangeWithTheAudioIsAnnouncedAtTheHostsNextCallNe
     EXPECT_EQ(hosted.processor()->getLatencySamples(), 0u);
     hosted.SaveState();
     EXPECT_EQ(hosted.handler.restartFlags.size(), c.announced ? 1u : 0u) << "announced once";
+  }
+}
+
+// A host that handles a restart at once, as hosts do: inside restartComponent it
+// deactivates the plug-in, reads the latency and activates it again. It notes which of
+// its own calls it was in when a restart came.
+class ReenteringHost final : public IComponentHandler
+{
+public:
+  explicit ReenteringHost(HostedTalvik& hosted) : mHosted(hosted)
+  {
+    mHosted.controller()->setComponentHandler(this);
+  }
+
+  tresult queryInterface(FIDString, void** obj) override
+  {
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 addRef() override { return 1; }
+  uint32 release() override { return 1; }
+  tresult beginEdit(ParamID) override { return kResultOk; }
+  tresult performEdit(ParamID, ParamValue) override { return kResultOk; }
+  tresult endEdit(ParamID) override { return kResultOk; }
+  tresult restartComponent(int32 flags) override
+  {
+    if ((flags & kLatencyChanged) == 0)
+      return kResultOk;
+    if (!mInside.empty())
+      restartsInside.push_back(mInside);
+    const std::string outer = mInside;
+    mInside = "its restart";
+    EXPECT_EQ(mHosted.component()->setActive(false), kResultOk);
+    latenciesRead.push_back(mHosted.processor()->getLatencySamples());
+    EXPECT_EQ(mHosted.component()->setActive(true), kResultOk);
+    mInside = outer;
+    return kResultOk;
+  }
+
+  // One of the host's own calls, during which the plug-in must not call it back.
+  template <typename Call>
+  void Own(const char* name, Call&& call)
+  {
+    mInside = name;
+    call();
+    mInside.clear();
+  }
+
+  std::vector<uint32> latenciesRead;
+  std::vector<std::string> restartsInside;
+
+private:
+  HostedTalvik& mHosted;
+  std::string mInside;
+};
+
+// The host's own calls, in the order a host makes them when it loads a plug-in, plays and
+// saves.
+void HostsOwnCalls(HostedTalvik& hosted, ReenteringHost& host, double rate)
+{
+  ProcessSetup setup{kRealtime, kSample64, 256, rate};
+  SpeakerArrangement stereo = SpeakerArr::kStereo;
+  host.Own("setBusArrangements", [&] {
+    EXPECT_EQ(hosted.processor()->setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
+  });
+  host.Own("setupProcessing", [&] { EXPECT_EQ(hosted.processor()->setupProcessing(setup), kResultOk); });
+  host.Own("setActive", [&] { EXPECT_EQ(hosted.component()->setActive(true), kResultOk); });
+  host.Own("setProcessing", [&] { EXPECT_EQ(hosted.processor()->setProcessing(true), kResultOk); });
+  host.Own("process", [&] { ProcessOneBlock(hosted); });
+  host.Own("getState", [&] { hosted.SaveState(); });
+  host.Own("setProcessing", [&] { EXPECT_EQ(hosted.processor()->setProcessing(false), kResultOk); });
+  host.Own("setActive", [&] { EXPECT_EQ(hosted.component()->setActive(false), kResultOk); });
+  host.Own("setupProcessing", [&] { EXPECT_EQ(hosted.processor()->setupProcessing(setup), kResultOk); });
+  host.Own("setActive", [&] { EXPECT_EQ(hosted.component()->setActive(true), kResultOk); });
+  host.Own("setProcessing", [&] { EXPECT_EQ(hosted.processor()->setProcessing(true), kResultOk); });
+}
+
+TEST(LatencyAnnouncementTest, AHostThatCallsBackAtOnceIsNeverCalledFromInsideItsOwnCalls)
+{
+  // A new instance, whose host has read no latency: nothing to announce, also when the
+  // set-up makes it 5 and when the timer ticks.
+  {
+    HostedTalvik hosted;
+    ReenteringHost host(hosted);
+    HostsOwnCalls(hosted, host, 48000.0);
+    hosted.plugin->OnTimerTick();
+    EXPECT_TRUE(host.latenciesRead.empty());
+    EXPECT_EQ(hosted.processor()->getLatencySamples(), 5u);
+  }
+
+  // A host that has read the latency hears of a change with the audio from the timer,
+  // never from its own calls.
+  for (const double rate : {48000.0, 384000.0})
+  {
+    SCOPED_TRACE(rate);
+    HostedTalvik hosted;
+    ReenteringHost host(hosted);
+    SetUpProcessing(hosted);
+    Activate(hosted);
+    ProcessOneBlock(hosted);
+    ASSERT_EQ(hosted.processor()->getLatencySamples(), 5u);
+
+    ParameterChanges automation(1, 1);
+    int32 index = 0;
+    automation.addParameterData(kParamOversampling, index)->addPoint(0, kNormalizedNone, index);
+    std::thread([&] { ProcessOneBlock(hosted, &automation); }).join();
+    HostsOwnCalls(hosted, host, rate);
+    EXPECT_TRUE(host.restartsInside.empty()) << host.restartsInside.front();
+    EXPECT_TRUE(host.latenciesRead.empty());
+    hosted.plugin->OnTimerTick();
+    EXPECT_EQ(host.latenciesRead, std::vector<uint32>{0});
+  }
+}
+
+TEST(LatencyAnnouncementTest, AHostThatCallsBackAtOnceReadsTheLatencyOfEveryKindOfChange)
+{
+  using Way = std::function<void(HostedTalvik&)>;
+  const std::vector<uint8> state16x = StateWithOversampling(kOversampling16x);
+  const struct
+  {
+    const char* what;
+    Way change;
+    uint32 latency;
+  } cases[] = {
+    {"a controller edit to 2x",
+     [](HostedTalvik& hosted) { hosted.controller()->setParamNormalized(kParamOversampling, kNormalized2x); }, 5},
+    {"a restored state with 16x", [&](HostedTalvik& hosted) { Restore(hosted, state16x); }, 5},
+    {"a page edit to 4x",
+     [](HostedTalvik& hosted) { hosted.PostPageMessage(R"({"msg":"SPVFUI","paramIdx":9,"value":0.4})"); }, 5},
+    {"the factory preset, Auto at 48 kHz",
+     [](HostedTalvik& hosted) {
+       hosted.PostPageMessage(talvik::testing::PageRequest(kMsgTagLoadFactoryPreset, "Empty"));
+     },
+     5},
+    {"automation to 8x, then the timer",
+     [](HostedTalvik& hosted) {
+       ParameterChanges automation(1, 1);
+       int32 index = 0;
+       automation.addParameterData(kParamOversampling, index)->addPoint(0, 0.6, index);
+       ProcessOneBlock(hosted, &automation);
+       hosted.plugin->OnTimerTick();
+     },
+     5},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    HostedTalvik hosted;
+    ReenteringHost host(hosted);
+    SetUpProcessing(hosted);
+    Activate(hosted);
+    ASSERT_EQ(hosted.controller()->setParamNormalized(kParamOversampling, kNormalizedNone), kResultOk);
+    ProcessOneBlock(hosted);
+    ASSERT_EQ(hosted.processor()->getLatencySamples(), 0u);
+
+    c.change(hosted);
+    EXPECT_EQ(host.latenciesRead, std::vector<uint32>{c.latency}) << "announced once, with the new latency";
+    EXPECT_TRUE(host.restartsInside.empty());
+    EXPECT_EQ(hosted.processor()->getLatencySamples(), c.latency);
+    ProcessOneBlock(hosted);
+    EXPECT_EQ(hosted.plugin->GetLatency(), static_cast<int>(c.latency)) << "the block agrees";
   }
 }
 

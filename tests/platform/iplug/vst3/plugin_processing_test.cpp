@@ -2,7 +2,10 @@
 // the host's buffers, and set-ups the plug-in cannot serve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
@@ -205,6 +208,126 @@ TEST(PluginProcessingTest, BlocksAllocateNothingAlsoWhenTheyTakeAnOversamplingCh
     EXPECT_FALSE(target.plugin->OversamplingChangePending());
     EXPECT_EQ(target.plugin->OversamplingMultiplier(), 8);
   }
+}
+
+// The normalized "Oversampling" value of a choice.
+ParamValue NormalizedOversampling(int choice)
+{
+  return choice / 5.0;
+}
+
+// The output of blocks of the sine with the automation each block brings (none where the
+// function gives nothing), channel after channel.
+std::vector<double> RenderAutomated(SettledPlugin& target, int blocks, int frames,
+                                    const std::function<std::vector<std::pair<ParamID, ParamValue>>(int)>& automationAt)
+{
+  std::vector<double> rendered;
+  for (int b = 0; b < blocks; ++b)
+  {
+    talvik::testing::ProcessBlock block(frames, 2);
+    FillSine(block, b * frames);
+    ParameterChanges changes(16, 4);
+    for (const auto& [id, value] : automationAt(b))
+    {
+      int32 index = 0;
+      changes.addParameterData(id, index)->addPoint(0, value, index);
+    }
+    block.data.inputParameterChanges = &changes;
+    EXPECT_EQ(target.processor()->process(block.data), kResultOk);
+    for (const auto& channel : block.outputs)
+      rendered.insert(rendered.end(), channel.begin(), channel.end());
+  }
+  return rendered;
+}
+
+// Hosts that play automation send the value with every block, changed or not.
+TEST(PluginProcessingTest, TheSameOversamplingWithEveryBlockSoundsAsWhenSentOnce)
+{
+  constexpr int kBlocks = 24;
+  constexpr int kFrames = 512;
+  constexpr int kChangeBlock = 12;
+  for (int choice = kOversamplingNone; choice <= kOversamplingAuto; ++choice)
+  {
+    // A later choice of another factor at 48 kHz ("Auto" is 8x there).
+    const int later = choice == kOversampling16x || choice == kOversamplingAuto ? kOversamplingNone : choice + 1;
+    SCOPED_TRACE("choice " + std::to_string(choice) + ", later " + std::to_string(later));
+    const auto render = [&](bool everyBlock, bool change) {
+      SettledPlugin target(kOversamplingNone);
+      EXPECT_EQ(target.SetUp(kSample64, kFrames), kResultOk);
+      EXPECT_EQ(target.component()->setActive(true), kResultOk);
+      EXPECT_EQ(target.processor()->setProcessing(true), kResultOk);
+      return RenderAutomated(target, kBlocks, kFrames, [&](int block) {
+        const int value = change && block >= kChangeBlock ? later : choice;
+        const bool sent = everyBlock || block == 0 || (change && block == kChangeBlock);
+        return sent ? std::vector<std::pair<ParamID, ParamValue>>{{kParamOversampling, NormalizedOversampling(value)}}
+                    : std::vector<std::pair<ParamID, ParamValue>>{};
+      });
+    };
+
+    EXPECT_EQ(render(true, false), render(false, false)) << "a repeated value rebuilds nothing";
+    const std::vector<double> changedOnce = render(false, true);
+    EXPECT_EQ(render(true, true), changedOnce) << "a repeated value rebuilds nothing after a change either";
+
+    // The change takes effect at its block: the stream is the unchanged one until then.
+    const std::vector<double> unchanged = render(false, false);
+    const auto changeStart = static_cast<std::ptrdiff_t>(2 * kChangeBlock * kFrames);
+    EXPECT_TRUE(std::equal(unchanged.begin(), unchanged.begin() + changeStart, changedOnce.begin()));
+    EXPECT_FALSE(std::equal(unchanged.begin() + changeStart, unchanged.begin() + changeStart + kFrames,
+                            changedOnce.begin() + changeStart));
+  }
+}
+
+// The host compensates the latency the plug-in reports, so the audio its bypass passes
+// keeps it: switching the bypass leaves the timing as it was.
+TEST(PluginProcessingTest, TheHostsBypassDelaysTheInputByTheReportedLatency)
+{
+  constexpr int kFrames = 256;
+  const struct
+  {
+    int choice;
+    uint32 latency;
+  } cases[] = {{kOversamplingNone, 0}, {kOversampling2x, 5}, {kOversampling16x, 5}, {kOversamplingAuto, 5}};
+  for (const int32 sampleSize : {kSample64, kSample32})
+    for (const auto& c : cases)
+    {
+      SCOPED_TRACE(std::string(sampleSize == kSample64 ? "64-bit" : "32-bit") + ", choice " + std::to_string(c.choice));
+      SettledPlugin target(c.choice);
+      ASSERT_EQ(target.SetUp(sampleSize, kFrames), kResultOk);
+      ASSERT_EQ(target.component()->setActive(true), kResultOk);
+      ASSERT_EQ(target.processor()->setProcessing(true), kResultOk);
+      ASSERT_EQ(target.processor()->getLatencySamples(), c.latency);
+
+      // The sine continues over processed, bypassed, processed and bypassed blocks; the
+      // bypass comes with the audio of its block, as hosts send it.
+      const bool bypassedBlocks[] = {false, false, true, true, false, true};
+      std::vector<double> input;
+      for (int b = 0; b < static_cast<int>(std::size(bypassedBlocks)); ++b)
+      {
+        talvik::testing::ProcessBlock doubles(kFrames, 2);
+        talvik::testing::FloatProcessBlock floats(kFrames, 2);
+        FillSine(doubles, b * kFrames);
+        FillSine(floats, b * kFrames);
+        Automation bypass{{iplug::IPlugVST3::kBypassParamId, bypassedBlocks[b] ? 1.0 : 0.0}};
+        ProcessData& data = sampleSize == kSample64 ? doubles.data : floats.data;
+        data.inputParameterChanges = bypass.Changes();
+        ASSERT_EQ(target.processor()->process(data), kResultOk);
+        for (int n = 0; n < kFrames; ++n)
+          input.push_back(sampleSize == kSample64 ? doubles.inputs[0][static_cast<size_t>(n)]
+                                                  : floats.inputs[0][static_cast<size_t>(n)]);
+        if (!bypassedBlocks[b])
+          continue;
+        for (int channel = 0; channel < 2; ++channel)
+          for (int n = 0; n < kFrames; ++n)
+          {
+            const auto delayed = static_cast<ptrdiff_t>(b * kFrames + n) - static_cast<ptrdiff_t>(c.latency);
+            const double expected = input[static_cast<size_t>(delayed)];
+            const double output = sampleSize == kSample64 ? doubles.outputs[static_cast<size_t>(channel)][static_cast<size_t>(n)]
+                                                          : floats.outputs[static_cast<size_t>(channel)][static_cast<size_t>(n)];
+            ASSERT_EQ(output, expected) << "block " << b << ", channel " << channel << ", frame " << n;
+          }
+      }
+      EXPECT_EQ(target.processor()->getLatencySamples(), c.latency);
+    }
 }
 
 TEST(PluginProcessingTest, SetUpsBeyondTheLimitsAreRefusedAndTheNextSetUpProcessesNormally)

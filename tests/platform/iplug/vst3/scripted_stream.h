@@ -10,7 +10,9 @@ namespace talvik::testing
 {
 
 // A host's stream over fixed bytes that keeps the size of every read it is asked for.
-// Hosts differ in which reads they report as failures.
+// Hosts differ in which reads they report as failures, in where the plug-in's bytes
+// start (a host may hand over its project file standing at them) and in whether their
+// streams can seek.
 class ScriptedStream final : public Steinberg::IBStream
 {
 public:
@@ -21,8 +23,16 @@ public:
     kFailsEmptyReads,   // only a read that delivers nothing is a failure
   };
 
-  ScriptedStream(std::vector<Steinberg::uint8> bytes, FailureRule rule)
-    : mBytes(std::move(bytes)), mRule(rule)
+  enum Seeking
+  {
+    kSeeks,
+    kCannotSeek,
+  };
+
+  // The stream stands at `start` when it is handed over.
+  ScriptedStream(std::vector<Steinberg::uint8> bytes, FailureRule rule, Steinberg::int64 start = 0,
+                 Seeking seeking = kSeeks)
+    : mBytes(std::move(bytes)), mRule(rule), mSeeking(seeking), mPosition(start)
   {
   }
 
@@ -56,6 +66,8 @@ public:
   }
   Steinberg::tresult seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
   {
+    if (mSeeking == kCannotSeek)
+      return Steinberg::kNotImplemented;
     if (mode != kIBSeekSet || pos < 0)
       return Steinberg::kInvalidArgument;
     mPosition = pos;
@@ -77,7 +89,8 @@ public:
 private:
   std::vector<Steinberg::uint8> mBytes;
   FailureRule mRule;
-  Steinberg::int64 mPosition = 0;
+  Seeking mSeeking;
+  Steinberg::int64 mPosition;
 };
 
 } // namespace talvik::testing
