@@ -77,7 +77,15 @@ AAX_Result IPlugAAX::Initialize(AAX_IController* controller, AAX_IAutomationDele
   if (controller->GetOutputStemFormat(&outputFormat) == AAX_SUCCESS)
     SetConnectedChannels(ERoute::kOutput, AAX_StemFormatChannelCount(outputFormat));
 
-  ReconfigureProcessing();
+  try
+  {
+    ReconfigureProcessing();
+    mBypassDelay = LatencyDelayLine(CountConnectedChannels(ERoute::kInput));
+  }
+  catch (...)
+  {
+    return AAX_ERROR_UNKNOWN_EXCEPTION;
+  }
   return AAX_SUCCESS;
 }
 
@@ -175,19 +183,18 @@ void IPlugAAX::RenderAudio(const AAX_SIPlugRenderInfo& renderInfo)
     SetBlockSize(nFrames);
     ReconfigureProcessing();
   }
+  if (nFrames <= 0)
+    return;
   if (IsMasterBypassed())
-    PassThrough(renderInfo.mAudioInputs, renderInfo.mAudioOutputs, nFrames);
-  else
-    ProcessBlock(renderInfo.mAudioInputs, renderInfo.mAudioOutputs, nFrames);
-}
-
-void IPlugAAX::PassThrough(double** inputs, double** outputs, int nFrames) const
-{
-  const int channels = std::min(CountConnectedChannels(ERoute::kInput), CountConnectedChannels(ERoute::kOutput));
-  for (int c = 0; c < channels && nFrames > 0; ++c)
   {
-    if (outputs[c] != inputs[c])
-      std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
+    // The host compensates the reported latency, so bypassed audio keeps it.
+    const int channels = std::min(CountConnectedChannels(ERoute::kInput), CountConnectedChannels(ERoute::kOutput));
+    mBypassDelay.Delay(renderInfo.mAudioInputs, renderInfo.mAudioOutputs, channels, nFrames, GetLatency());
+  }
+  else
+  {
+    mBypassDelay.Remember(renderInfo.mAudioInputs, CountConnectedChannels(ERoute::kInput), nFrames);
+    ProcessBlock(renderInfo.mAudioInputs, renderInfo.mAudioOutputs, nFrames);
   }
 }
 

@@ -10,13 +10,15 @@
 #include "platform/iplug/aax/aax_iplug_parameters.h"
 #include "platform/iplug/aax/iplug_aax_view_interface.h"
 #include "platform/iplug/iplug_base.h"
+#include "platform/iplug/latency_delay_line.h"
 
 namespace iplug
 {
 
 // The AAX format base: the plug-in object is at the same time the instance's AAX effect
 // parameters. Hosts know parameter i by the ID text of the number i + 1, and the host's
-// own bypass by kMasterBypassID.
+// own bypass by kMasterBypassID, which passes the audio through delayed by the reported
+// latency.
 class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters
 {
 public:
@@ -29,8 +31,8 @@ public:
   // User-interface thread.
   virtual IPlugAAXView_Interface* QueryAAXViewInterface() { return nullptr; }
 
-  // Takes the host's rate, name and channel layout, then sends the reset notification.
-  // Host set-up thread.
+  // Takes the host's rate, name and channel layout, then sends the reset notification and
+  // starts the audio the host's bypass delays from silence. Host set-up thread.
   AAX_Result Initialize(AAX_IController* controller, AAX_IAutomationDelegate* automation) override;
 
   // Any thread.
@@ -88,13 +90,11 @@ protected:
   void EditorResizeFromPage(int width, int height) override { EditorResize(width, height); }
 
   // Raises the block size, with the reset notification, for a longer render call; then
-  // processes the block, or passes it through while the host's bypass is on.
-  // Audio thread.
+  // processes the block, or passes it through, delayed by the reported latency, while the
+  // host's bypass is on. Audio thread.
   void RenderAudio(const AAX_SIPlugRenderInfo& renderInfo) override;
 
 private:
-  void PassThrough(double** inputs, double** outputs, int nFrames) const;
-
   AAX_IController* mController = nullptr;
   AAX_IAutomationDelegate* mAutomation = nullptr;
   std::atomic<bool> mMasterBypass{false};
@@ -103,6 +103,7 @@ private:
   std::atomic<int32_t> mChunkRoom{-1};
   int mEditorWidth;
   int mEditorHeight;
+  LatencyDelayLine mBypassDelay;
 };
 
 } // namespace iplug

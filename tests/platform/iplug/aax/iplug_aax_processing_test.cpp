@@ -120,6 +120,26 @@ TEST_F(AAXProcessingTest, MasterBypassPassesTheAudioThroughWithoutProcessing)
   EXPECT_EQ(processed.outputs[0][10], 0.5 * processed.inputs[0][10]);
 }
 
+// The host compensates the latency the plug-in reports, so the audio its bypass passes
+// keeps it, continuing from the audio of the blocks before.
+TEST_F(AAXProcessingTest, MasterBypassDelaysTheAudioByTheReportedLatency)
+{
+  Initialize();
+  plugin.ReportLatency(5);
+  RenderContext processed(&plugin, 2, 64);
+  processed.Render();
+
+  ASSERT_EQ(plugin.UpdateParameterNormalizedValue("MasterBypass", 1.0), AAX_SUCCESS);
+  RenderContext bypassed(&plugin, 2, 64);
+  bypassed.Render();
+  for (size_t c = 0; c < 2; ++c)
+    for (size_t n = 0; n < 64; ++n)
+    {
+      const double expected = n < 5 ? processed.inputs[c][64 - 5 + n] : bypassed.inputs[c][n - 5];
+      ASSERT_EQ(bypassed.outputs[c][n], expected) << c << " " << n;
+    }
+}
+
 TEST_F(AAXProcessingTest, HostUpdatesStoreTheValueAndTellTheHook)
 {
   Initialize();
