@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ inline std::string GeneralNumberText(double value, int significantDigits)
 // The decimal number at the start of a text, read as strtod reads it in the "C" locale:
 // white space and a sign may come first and anything may follow; a comma ends the number.
 // No hexadecimal. Nothing when no number starts the text or it lies beyond the range of
-// a double.
-inline std::optional<double> LeadingNumber(std::string_view text)
+// a double. numberEnd, when given, receives where the number ends, for a reader of what
+// follows it (units).
+inline std::optional<double> LeadingNumber(std::string_view text, size_t* numberEnd = nullptr)
 {
   size_t at = text.find_first_not_of(" \t\n\v\f\r");
   if (at == std::string_view::npos)
@@ -51,6 +53,8 @@ inline std::optional<double> LeadingNumber(std::string_view text)
   const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
   if (error != std::errc())
     return std::nullopt;
+  if (numberEnd)
+    *numberEnd = static_cast<size_t>(end - text.data());
   return value;
 }
 

@@ -89,6 +89,7 @@ TEST(ParameterSettingsTest, RefusalsSayWhatTheParameterTakes)
     {"Dist", "0.5%", "\"Dist\" takes 0 to 1, not \"0.5%\""},
     {"Dist", "+", "\"Dist\" takes 0 to 1, not \"+\""},
     {"Dist", "+-0", "\"Dist\" takes 0 to 1, not \"+-0\""},
+    {"Dist", "\t1", "\"Dist\" takes 0 to 1, not \"\t1\""},  // only spaces stand around a value
     {"Input", "16", "\"Input\" takes -15 to 15 dB, not \"16\""},
     {"Input", "3 %", "\"Input\" takes -15 to 15 dB, not \"3 %\""},
     {"Input", "3 dB dB", "\"Input\" takes -15 to 15 dB, not \"3 dB dB\""},

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/iplug/number_text.h"
+
 namespace
 {
 
@@ -35,16 +37,17 @@ std::string Number(double value)
 }
 
 // A finite number with a point whatever the locale, then nothing but the units, if any.
+// Only spaces may stand around it: a tab or a line break before it is refused.
 std::optional<double> ReadNumber(std::string_view text, const std::string& units)
 {
   text = Trimmed(text);
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-')
-    text.remove_prefix(1);
-  double value = 0.0;
-  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (read.ec != std::errc() || read.ptr == text.data() || !std::isfinite(value))
+  if (!text.empty() && std::string_view("\t\n\v\f\r").find(text.front()) != std::string_view::npos)
     return std::nullopt;
-  const std::string rest = Folded(text.substr(static_cast<size_t>(read.ptr - text.data())));
+  size_t numberEnd = 0;
+  const std::optional<double> value = iplug::LeadingNumber(text, &numberEnd);
+  if (!value || !std::isfinite(*value))
+    return std::nullopt;
+  const std::string rest = Folded(text.substr(numberEnd));
   if (!rest.empty() && (units.empty() || rest != Folded(units)))
     return std::nullopt;
   return value;

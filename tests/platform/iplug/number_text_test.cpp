@@ -90,23 +90,27 @@ TEST_F(NumberTextTest, ALeadingNumberIsReadWithAPoint)
   {
     const char* text;
     std::optional<double> value;
+    // What follows the number.
+    const char* rest;
   };
   const Case cases[] = {
-    {"3.1", 3.1},
-    {"-14.5", -14.5},
-    {"  +2.5 dB", 2.5},
-    {"\t.5", 0.5},
-    {"1e3", 1000.0},
-    {"3,1", 3.0},  // a comma ends the number, as in the "C" locale
-    {"37 %", 37.0},
-    {"-0", -0.0},
-    {"", std::nullopt},
-    {"   ", std::nullopt},
-    {"on", std::nullopt},
-    {"+-1", std::nullopt},
-    {"++1", std::nullopt},
-    {"- 1", std::nullopt},
-    {"1e999", std::nullopt},
+    {"3.1", 3.1, ""},
+    {"-14.5", -14.5, ""},
+    {"  +2.5 dB", 2.5, " dB"},
+    {"\t.5", 0.5, ""},
+    {"1e3", 1000.0, ""},
+    {"1e", 1.0, "e"},
+    {"3,1", 3.0, ",1"},  // a comma ends the number, as in the "C" locale
+    {"37 %", 37.0, " %"},
+    {"50%", 50.0, "%"},
+    {"-0", -0.0, ""},
+    {"", std::nullopt, ""},
+    {"   ", std::nullopt, ""},
+    {"on", std::nullopt, ""},
+    {"+-1", std::nullopt, ""},
+    {"++1", std::nullopt, ""},
+    {"- 1", std::nullopt, ""},
+    {"1e999", std::nullopt, ""},
   };
   for (const Case& c : cases)
   {
@@ -115,6 +119,10 @@ TEST_F(NumberTextTest, ALeadingNumberIsReadWithAPoint)
     if (value)
     {
       EXPECT_EQ(*value, *c.value) << '"' << c.text << '"';
+      EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << '"' << c.text << '"';
+      size_t numberEnd = 0;
+      ASSERT_EQ(iplug::LeadingNumber(c.text, &numberEnd), value) << '"' << c.text << '"';
+      EXPECT_EQ(std::string(c.text).substr(numberEnd), c.rest) << '"' << c.text << '"';
     }
   }
 }
