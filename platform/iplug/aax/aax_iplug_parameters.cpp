@@ -10,51 +10,53 @@ namespace iplug
 namespace
 {
 
-#define TALVIK_RENDER_FIELD(member) RenderInfoField(offsetof(AAX_SIPlugRenderInfo, member))
-
 AAX_CFieldIndex AdditionalInputMIDINodeField(int node)
 {
-  return TALVIK_RENDER_FIELD(mAdditionalInputMIDINodes) + node;
+  return RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mAdditionalInputMIDINodes)) + node;
 }
 
 AAX_CFieldIndex AuxOutputStemField(int stem)
 {
-  return TALVIK_RENDER_FIELD(mAuxOutputStems) + stem;
+  return RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mAuxOutputStems)) + stem;
 }
 
 void DeclareContext(AAX_IComponentDescriptor& component, const AAX_SetupInfo& setupInfo)
 {
-  AAX_ThrowOnFailure(component.AddAudioIn(TALVIK_RENDER_FIELD(mAudioInputs)));
-  AAX_ThrowOnFailure(component.AddAudioOut(TALVIK_RENDER_FIELD(mAudioOutputs)));
-  AAX_ThrowOnFailure(component.AddAudioBufferLength(TALVIK_RENDER_FIELD(mNumSamples)));
-  AAX_ThrowOnFailure(component.AddEffectParameters(TALVIK_RENDER_FIELD(mEffectParameters)));
+  AAX_ThrowOnFailure(component.AddAudioIn(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mAudioInputs))));
+  AAX_ThrowOnFailure(component.AddAudioOut(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mAudioOutputs))));
+  AAX_ThrowOnFailure(component.AddAudioBufferLength(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mNumSamples))));
+  AAX_ThrowOnFailure(
+    component.AddEffectParameters(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mEffectParameters))));
 
   if (setupInfo.mUsesSideChain)
-    AAX_ThrowOnFailure(component.AddSideChainIn(TALVIK_RENDER_FIELD(mSideChainChannel)));
+    AAX_ThrowOnFailure(component.AddSideChainIn(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mSideChainChannel))));
 
   if (setupInfo.mUsesGlobalMIDI)
-    AAX_ThrowOnFailure(component.AddMIDINode(TALVIK_RENDER_FIELD(mGlobalMIDINode), AAX_eMIDINodeType_Global,
-                                             setupInfo.mGlobalMIDINodeName, setupInfo.mGlobalMIDIEventMask));
+    AAX_ThrowOnFailure(component.AddMIDINode(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mGlobalMIDINode)),
+                                             AAX_eMIDINodeType_Global, setupInfo.mGlobalMIDINodeName,
+                                             setupInfo.mGlobalMIDIEventMask));
   if (setupInfo.mUsesInputMIDI)
   {
-    AAX_ThrowOnFailure(component.AddMIDINode(TALVIK_RENDER_FIELD(mInputMIDINode), AAX_eMIDINodeType_LocalInput,
-                                             setupInfo.mInputMIDINodeName, setupInfo.mInputMIDIChannelMask));
+    AAX_ThrowOnFailure(component.AddMIDINode(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mInputMIDINode)),
+                                             AAX_eMIDINodeType_LocalInput, setupInfo.mInputMIDINodeName,
+                                             setupInfo.mInputMIDIChannelMask));
     const int additional = std::clamp(setupInfo.mNumAdditionalInputMIDINodes, 0, kMaxAdditionalMIDINodes);
     for (int node = 0; node < additional; ++node)
       AAX_ThrowOnFailure(component.AddMIDINode(AdditionalInputMIDINodeField(node), AAX_eMIDINodeType_LocalInput,
                                                setupInfo.mInputMIDINodeName, setupInfo.mInputMIDIChannelMask));
   }
   if (setupInfo.mUsesOutputMIDI)
-    AAX_ThrowOnFailure(component.AddMIDINode(TALVIK_RENDER_FIELD(mOutputMIDINode), AAX_eMIDINodeType_LocalOutput,
-                                             setupInfo.mOutputMIDINodeName, setupInfo.mOutputMIDIChannelMask));
+    AAX_ThrowOnFailure(component.AddMIDINode(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mOutputMIDINode)),
+                                             AAX_eMIDINodeType_LocalOutput, setupInfo.mOutputMIDINodeName,
+                                             setupInfo.mOutputMIDIChannelMask));
   // The transport node always carries this name, whatever the record says.
   if (setupInfo.mUsesTransport)
-    AAX_ThrowOnFailure(component.AddMIDINode(TALVIK_RENDER_FIELD(mTransportNode), AAX_eMIDINodeType_Transport,
-                                             "Transport", 0xFFFF));
+    AAX_ThrowOnFailure(component.AddMIDINode(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mTransportNode)),
+                                             AAX_eMIDINodeType_Transport, "Transport", 0xFFFF));
 
   if (setupInfo.mNumMeters > 0 && setupInfo.mMeterIDs)
-    AAX_ThrowOnFailure(component.AddMeters(TALVIK_RENDER_FIELD(mMeters), setupInfo.mMeterIDs,
-                                           static_cast<uint32_t>(setupInfo.mNumMeters)));
+    AAX_ThrowOnFailure(component.AddMeters(RenderInfoField(offsetof(AAX_SIPlugRenderInfo, mMeters)),
+                                           setupInfo.mMeterIDs, static_cast<uint32_t>(setupInfo.mNumMeters)));
 
   const int auxStems = std::clamp(setupInfo.mNumAuxOutputStems, 0, kMaxAuxOutputStems);
   for (int stem = 0; stem < auxStems; ++stem)
@@ -65,8 +67,6 @@ void DeclareContext(AAX_IComponentDescriptor& component, const AAX_SetupInfo& se
                                                   name ? name : ""));
   }
 }
-
-#undef TALVIK_RENDER_FIELD
 
 void AddProperty(AAX_IPropertyMap& properties, AAX_EProperty property, int64_t value)
 {
