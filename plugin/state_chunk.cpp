@@ -141,7 +141,7 @@ int TalvikQuorvel::ReadStateChunk(const iplug::IByteChunk& chunk, int startPos)
   return state.end;
 }
 
-#if defined(TALVIK_FORMAT_AAX)
+#if defined(IPLUG_FORMAT_AAX)
 std::vector<std::optional<double>> TalvikQuorvel::ReadStoredParameterValues(const iplug::IByteChunk& chunk) const
 {
   std::vector<std::optional<double>> values(static_cast<size_t>(NParams()));

@@ -22,7 +22,7 @@ void TalvikQuorvel::HandleEditorClosed() {}
 
 void TalvikQuorvel::HandleEditorParameterChange(int, iplug::EParamSource) {}
 
-#if defined(TALVIK_FORMAT_AAX)
+#if defined(IPLUG_FORMAT_AAX)
 iplug::IPlugAAXView_Interface* TalvikQuorvel::QueryAAXViewInterface()
 {
   return &aaxViewInterface;

@@ -12,14 +12,14 @@
 #include "platform/iplug/oversampler/block_oversampler.h"
 #include "plugin/parameter_index.h"
 
-#if defined(TALVIK_FORMAT_AAX)
+#if defined(IPLUG_FORMAT_AAX)
 #include "platform/iplug/aax/iplug_aax.h"
 using TalvikQuorvelBase = iplug::IPlugAAX;
-#elif defined(TALVIK_FORMAT_VST3)
+#elif defined(IPLUG_FORMAT_VST3)
 #include "platform/iplug/vst3/iplug_vst3.h"
 using TalvikQuorvelBase = iplug::IPlugVST3;
 #else
-#error "Build the plug-in for one format: TALVIK_FORMAT_AAX or TALVIK_FORMAT_VST3"
+#error "Build the plug-in for one format: IPLUG_FORMAT_AAX or IPLUG_FORMAT_VST3"
 #endif
 
 // The plug-in: one object per instance the host makes.
@@ -63,7 +63,7 @@ public:
   std::string PlugInfoJson() const;
   std::string UserPresetListJson() const;
 
-#if defined(TALVIK_FORMAT_AAX)
+#if defined(IPLUG_FORMAT_AAX)
   // Never null, the same object on every call; user-interface thread.
   iplug::IPlugAAXView_Interface* QueryAAXViewInterface() override;
   // The values a stored state holds, without applying them, for the host's comparison
@@ -121,7 +121,7 @@ private:
   // signal by "Dry / Wet"; nFrames is a run of consecutive slices of sliceFrames each.
   void ProcessOversampledBlock(double** inputs, double** outputs, int nFrames, int sliceFrames);
 
-#if defined(TALVIK_FORMAT_AAX)
+#if defined(IPLUG_FORMAT_AAX)
   iplug::IPlugAAXView_Interface aaxViewInterface;
 #endif
   int activeChannelCount = 0;

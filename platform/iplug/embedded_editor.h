@@ -24,6 +24,6 @@ public:
 
 // The editor library's one entry point, looked up by this name.
 using CreateEmbeddedEditorFunction = IEmbeddedEditor* (*)(IWebViewEvents* events, int width, int height);
-inline constexpr const char* kCreateEmbeddedEditorSymbol = "TalvikCreateEmbeddedEditor";
+inline constexpr const char* kCreateEmbeddedEditorSymbol = "IPlugCreateEmbeddedEditor";
 
 } // namespace iplug

@@ -95,7 +95,7 @@ TEST(PluginObjectTest, HooksThatDoNothingChangeNothing)
   EXPECT_EQ(before, after);
 }
 
-#if defined(TALVIK_FORMAT_AAX)
+#if defined(IPLUG_FORMAT_AAX)
 TEST(PluginObjectTest, AaxViewInterfaceIsTheSameObjectOnEveryCall)
 {
   auto plugin = talvik::testing::MakePlugin();

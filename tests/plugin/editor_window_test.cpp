@@ -33,7 +33,7 @@
 #include "testing/recording_web_view.h"
 #include "testing/x11_host_window.h"
 
-extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
+extern "C" iplug::IEmbeddedEditor* IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 
 #if defined(__SANITIZE_THREAD__)
 #define TALVIK_THREAD_SANITIZER 1
@@ -167,7 +167,7 @@ protected:
   std::unique_ptr<iplug::EditorWindow> Open(talvik::testing::X11HostWindow& host) { return Open(host.ParentWindow()); }
   std::unique_ptr<iplug::EditorWindow> Open(unsigned long parentWindow)
   {
-    auto window = std::make_unique<iplug::EditorWindow>(plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+    auto window = std::make_unique<iplug::EditorWindow>(plugin, &IPlugCreateEmbeddedEditor, kSize, kSize);
     EXPECT_TRUE(window->AttachToX11Window(parentWindow));
     EXPECT_TRUE(RunMainLoopUntil([&] { return Received().size() >= ExpectedSequence().size(); }));
     return window;
@@ -237,7 +237,7 @@ TEST_F(EditorWindowTest, APostedMessageReachesThePlugInAndChangesTheParameter)
 TEST_F(EditorWindowTest, CallsWhileThePageLoadsAreNotEvaluated)
 {
   talvik::testing::X11HostWindow host(kSize, kSize);
-  iplug::EditorWindow window(plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+  iplug::EditorWindow window(plugin, &IPlugCreateEmbeddedEditor, kSize, kSize);
   ASSERT_TRUE(window.AttachToX11Window(host.ParentWindow()));
   ASSERT_TRUE(plugin.GetWebView()->IsLoadingPage());
   plugin.SendControlValueToPage(5, 0.75);

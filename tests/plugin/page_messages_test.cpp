@@ -230,7 +230,7 @@ TEST_F(PageMessagesTest, ResizeRequestsReachTheViewAndTheWindowWithinTheEditorsL
     view.viewSizes.clear();
     EXPECT_TRUE(fresh.HandleEditorMessage(kMsgTagResize, -1, static_cast<int>(c.payload.size()), c.payload.data()));
     EXPECT_EQ(view.viewSizes, c.size ? Sizes{*c.size} : Sizes{}) << c.payload;
-#if defined(TALVIK_FORMAT_AAX)
+#if defined(IPLUG_FORMAT_AAX)
     const std::pair<int, int> window{fresh.GetEditorWidth(), fresh.GetEditorHeight()};
     EXPECT_EQ(window, c.size.value_or(std::pair{600, 600})) << c.payload;
 #endif

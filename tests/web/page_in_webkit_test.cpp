@@ -40,7 +40,7 @@
 #include "testing/page_evaluation.h"
 #include "testing/x11_host_window.h"
 
-extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
+extern "C" iplug::IEmbeddedEditor* IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 
 namespace
 {
@@ -147,7 +147,7 @@ protected:
   // The window opens at the editor's size, as the plug-in's view opens it.
   std::unique_ptr<iplug::EditorWindow> Open(talvik::testing::X11HostWindow& host)
   {
-    auto window = std::make_unique<iplug::EditorWindow>(*plugin, &TalvikCreateEmbeddedEditor, plugin->GetEditorWidth(),
+    auto window = std::make_unique<iplug::EditorWindow>(*plugin, &IPlugCreateEmbeddedEditor, plugin->GetEditorWidth(),
                                                         plugin->GetEditorHeight());
     EXPECT_TRUE(window->AttachToX11Window(host.ParentWindow()));
     // Generous: a loaded machine running many views side by side may take its time.
@@ -709,7 +709,7 @@ TEST_F(PageInWebKitTest, TimeFromOpeningToTheFirstValueShown)
   SetFromHost(kParamTone, 1.0);
   talvik::testing::X11HostWindow host(kSize, kSize);
   const auto start = std::chrono::steady_clock::now();
-  iplug::EditorWindow window(*plugin, &TalvikCreateEmbeddedEditor, kSize, kSize);
+  iplug::EditorWindow window(*plugin, &IPlugCreateEmbeddedEditor, kSize, kSize);
   ASSERT_TRUE(window.AttachToX11Window(host.ParentWindow()));
   ASSERT_TRUE(RunMainLoopUntil(
     [&] { return Evaluate("document.querySelector('#tone .rotator').style.transform") == "rotate(135deg)"; },

@@ -63,7 +63,7 @@ void X11EmbeddedEditor::SetSize(int width, int height)
 } // namespace iplug
 
 extern "C" __attribute__((visibility("default"))) iplug::IEmbeddedEditor*
-TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height)
+IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height)
 {
   // Nothing is thrown into the module that asked.
   try

@@ -19,7 +19,7 @@
 // the choice as GDK would.
 std::atomic<int> gBackendChoices{0};
 
-extern "C" iplug::IEmbeddedEditor* TalvikCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
+extern "C" iplug::IEmbeddedEditor* IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 
 extern "C" void gdk_set_allowed_backends(const char* backends)
 {
@@ -147,7 +147,7 @@ TEST(GtkForX11Test, GdkKeepsOneChoiceOfBackendHoweverOftenWindowsOpen)
   for (int opening = 0; opening < 3; ++opening)
   {
     ASSERT_TRUE(iplug::InitialiseGtkForX11()) << "needs an X11 display";
-    std::unique_ptr<iplug::IEmbeddedEditor> editor(TalvikCreateEmbeddedEditor(&events, 200, 100));
+    std::unique_ptr<iplug::IEmbeddedEditor> editor(IPlugCreateEmbeddedEditor(&events, 200, 100));
     ASSERT_NE(editor, nullptr);
   }
   EXPECT_EQ(gBackendChoices.load(), 1);
