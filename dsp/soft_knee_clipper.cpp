@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <xsimd/xsimd.hpp>
+
 #include "dsp/soft_knee_gain.h"
 #include "dsp/vector_kernels.h"
+#include "dsp/vector_math.h"
 
 void SoftKneeClipper::SetRatio(double r)
 {
@@ -48,7 +51,11 @@ double SoftKneeClipper::EstimateLevelDb(double x)
 
 double SoftKneeClipper::ComputeGain(double x) const
 {
-  return std::exp(SoftKneeGainDb(Curve(), x, EstimateLevelDb(x)) * kNepersPerDecibel);
+  // The kernels' own exponential, in one lane of the baseline's vector: the C library's
+  // exp rounds a few percent of the gains the other way.
+  using Baseline = vector_math::Doubles<xsimd::sse2>;
+  const Baseline exponent(SoftKneeGainDb(Curve(), x, EstimateLevelDb(x)) * kNepersPerDecibel);
+  return _mm_cvtsd_f64(vector_math::Exp<xsimd::sse2>(exponent));
 }
 
 SoftKneeCurve SoftKneeClipper::Curve() const

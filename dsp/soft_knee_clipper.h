@@ -33,7 +33,8 @@ public:
   void SetKneePos(double dB);
   void SetKneeNeg(double dB);
 
-  // Audio thread: linear gain for one sample that already has the input offset removed.
+  // Audio thread: linear gain for one sample that already has the input offset removed;
+  // the sample times it is Process's result to the bit.
   double ComputeGain(double x) const;
 
   // Audio thread: applies the stage in place, as ComputeGain on each sample but along the

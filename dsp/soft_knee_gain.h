@@ -4,7 +4,8 @@
 #include "dsp/lane_select.h"
 
 // The soft-knee clipper's formulas, written once for a double and for a vector of lanes
-// (each lane alike): the scalar clipper and the vector kernels give the same bits.
+// (each lane alike): the scalar clipper, which takes its exponential from the kernels
+// (vector_math::Exp in one lane), and the vector kernels give the same bits.
 
 // 20 log10(|x|) within 0.008 dB, from |x| = m 2^e with m in [0.5, 1) (m = e = 0 for
 // zero): a cubic fit of log2 over the mantissa's octave. The coefficients are

@@ -7,7 +7,8 @@
 #include "dsp/always_inline.h"
 #include "dsp/soft_knee_gain.h"
 
-// Element-wise math on xsimd batches for the clippers' vector kernels. Each function is
+// Element-wise math on xsimd batches for the clippers' vector kernels (and, in one lane,
+// the scalar clipper's exponential). Each function is
 // a template on the instruction set, so the baseline and the wider builds of it are
 // separate functions. Every operation is written out in the order the output depends
 // on: build without floating-point contraction (-ffp-contract=off) and fast-math.

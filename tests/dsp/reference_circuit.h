@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cmath>
+
 #include "dsp/circuit_coefficients.h"
 #include "dsp/first_order_filter.h"
 #include "dsp/hiss_generator.h"
 #include "dsp/soft_clip.h"
+#include "dsp/soft_knee_gain.h"
 #include "dsp/vector_kernels.h"
 #include "platform/dsp_filters/biquad_low_pass.h"
 
@@ -12,8 +15,9 @@ namespace talvik::testing
 
 // The pedal's chain written plainly: one sample at a time through every step, with the
 // product's scalar units (FirstOrderFilter::Step, the cookbook low-pass's Process, the
-// coefficient design, SoftClip) and the C library's frexp and exp in the clippers
-// (SoftKneeClipper::ComputeGain). The fast path must give its samples within one
+// coefficient design, SoftClip, the clippers' level estimate and gain curve) and the C
+// library's frexp and exp in the clippers, not the kernels' own exponential that
+// SoftKneeClipper::ComputeGain takes. The fast path must give its samples within one
 // single-precision step. Given the clippers of a vector path instead, one sample at a
 // time, the fast path on that vector path must give its samples to the bit: everything
 // else is the same operations in the same order.
@@ -47,7 +51,8 @@ private:
       return sample;
     }
     const double x = sample - 1e-10;
-    return x * clipper.ComputeGain(x);
+    const double gainDb = SoftKneeGainDb(clipper.Curve(), x, SoftKneeClipper::EstimateLevelDb(x));
+    return x * std::exp(gainDb * kNepersPerDecibel);
   }
 
   double Step(double x, HissDraws& hiss)

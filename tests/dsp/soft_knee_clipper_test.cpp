@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/vector_kernels.h"
+
 namespace
 {
 
@@ -31,6 +33,14 @@ SoftKneeClipper MakeEmulationClipper()
 SoftKneeClipper MakeDistortionClipper(double kneeDb)
 {
   return MakeClipper(-17.1, -17.1, kneeDb, kneeDb);
+}
+
+// The clipper's exponential: the vector kernels' own, not the C library's.
+double ClipperExp(double a)
+{
+  double result = 0.0;
+  VectorKernelsFor(SimdPath::kSse2).exp(&a, &result, 1);
+  return result;
 }
 
 double ProcessOne(const SoftKneeClipper& clipper, double sample)
@@ -130,8 +140,9 @@ TEST(SoftKneeClipperTest, LevelExactlyAtTheUpperKneeBoundTakesTheHardKneeRule)
   const double level = SoftKneeClipper::EstimateLevelDb(x);
   const SoftKneeClipper clipper = MakeClipper(0.0, 0.0, 2.0 * level, 2.0 * level);
   const double slope = 0.999;
-  const double hardKneeGain = std::exp(std::min(0.0, (0.0 - level) * slope) * 0.1151292546497023);
-  const double kneeRuleGain = std::exp(-slope * (2.0 * level) * (2.0 * level) / (2.0 * (2.0 * level)) * 0.1151292546497023);
+  const double hardKneeGain = ClipperExp(std::min(0.0, (0.0 - level) * slope) * 0.1151292546497023);
+  const double kneeRuleGain =
+      ClipperExp(-slope * (2.0 * level) * (2.0 * level) / (2.0 * (2.0 * level)) * 0.1151292546497023);
   ASSERT_NE(hardKneeGain, kneeRuleGain);
 
   EXPECT_EQ(clipper.ComputeGain(x), hardKneeGain);

@@ -1,5 +1,6 @@
 #include "dsp/vector_kernels.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -104,40 +105,73 @@ TEST_P(VectorKernelsTest, ExponentialIsWithinOneUnitInTheLastPlace)
   EXPECT_EQ(results[0], 1.0);
 }
 
-// Gains of the clippers at levels around every threshold and knee bound, each sample
-// against ComputeGain of the scalar clipper: the exponential's unit in the last place and
-// the product's rounding.
-TEST_P(VectorKernelsTest, ClipperFollowsTheScalarGainWithinTwoUnitsInTheLastPlace)
+// The scalar clipper (ComputeGain times the sample) and the vector kernel give the same
+// bits: every voiced curve and others with hard, narrow and wide knees, thresholds far up
+// and down and a ratio of 1, over levels around each knee bound and threshold closer than
+// the level estimate's error, both signs, zeros, the input offset, subnormal numbers and
+// numbers near the largest double.
+TEST_P(VectorKernelsTest, ClipperGivesTheScalarClippersSamplesToTheBit)
 {
   struct Curve
   {
-    double thresholdPos, thresholdNeg, kneePos, kneeNeg;
+    double ratio, thresholdPos, thresholdNeg, kneePos, kneeNeg;
   };
-  for (const Curve& curve : {Curve{-9.0, -3.0, 12.0, 3.0}, Curve{-17.1, -6.6, 6.0, 6.0}, Curve{-17.1, -9.3, 0.0, 0.0}})
+  // The analog emulation's first stage, the second with the emulation's knee and without
+  // at each mod type's negative threshold, then others.
+  std::vector<Curve> curves{{1000.0, -9.0, -3.0, 12.0, 3.0}};
+  for (const double thresholdNeg : {-17.1, -6.6, -9.3})
+    for (const double knee : {6.0, 0.0})
+      curves.push_back({1000.0, -17.1, thresholdNeg, knee, knee});
+  curves.push_back({4.0, 12.0, -40.0, 0.5, 30.0});
+  curves.push_back({2.0, -200.0, 250.0, 60.0, 0.001});
+  curves.push_back({1.0, -20.0, -20.0, 10.0, 10.0});
+  std::vector<double> magnitudes{0.0,     1e-10, std::nextafter(1e-10, 0.0), std::nextafter(1e-10, 1.0),
+                                 2e-10,   DBL_TRUE_MIN, 3.0 * DBL_TRUE_MIN, DBL_MIN / 3.0, DBL_MIN,
+                                 1e-300, 0.5,   1.0,   4.414365, 1e300, DBL_MAX / 2.0, DBL_MAX};
+  for (int e = -1074; e <= 1023; e += 11)
+    magnitudes.push_back(std::ldexp(1.0, e) * 1.37);
+  for (double db = -100.0; db <= 100.0; db += 0.0137)
+    magnitudes.push_back(std::pow(10.0, db / 20.0));
+  for (const Curve& curve : curves)
   {
+    SCOPED_TRACE(testing::Message() << "thresholds " << curve.thresholdPos << ", " << curve.thresholdNeg
+                                    << " dB, knees " << curve.kneePos << ", " << curve.kneeNeg << " dB, ratio "
+                                    << curve.ratio);
     SoftKneeClipper clipper;
-    clipper.SetRatio(1000.0);
+    clipper.SetRatio(curve.ratio);
     clipper.SetThresholdPos(curve.thresholdPos);
     clipper.SetThresholdNeg(curve.thresholdNeg);
     clipper.SetKneePos(curve.kneePos);
     clipper.SetKneeNeg(curve.kneeNeg);
 
-    std::vector<double> samples{0.0, 1e-10, -1e-10, 1.0, -1.0, 0.1, 1e300, -1e300};
-    for (double db = -40.0; db <= 60.0; db += 0.01)
+    std::vector<double> levels = magnitudes;
+    for (const double boundDb : {curve.thresholdPos, curve.thresholdPos - curve.kneePos / 2.0,
+                                 curve.thresholdPos + curve.kneePos / 2.0, curve.thresholdNeg,
+                                 curve.thresholdNeg - curve.kneeNeg / 2.0, curve.thresholdNeg + curve.kneeNeg / 2.0})
+      for (int step = -200; step <= 200; ++step)
+        levels.push_back(std::pow(10.0, (boundDb + step * 1e-4) / 20.0));
+    std::vector<double> samples;
+    for (const double magnitude : levels)
     {
-      samples.push_back(std::pow(10.0, db / 20.0));
-      samples.push_back(-std::pow(10.0, db / 20.0));
+      samples.push_back(magnitude);
+      samples.push_back(-magnitude);
     }
     // Odd counts leave a partial batch at the end.
     samples.push_back(0.25);
-    std::vector<double> processed = samples;
-    Kernels().softKneeClip(clipper.Curve(), processed.data(), static_cast<int>(processed.size()));
-    for (size_t i = 0; i < samples.size(); ++i)
+    // The clipper's own input offset, and none, so that the tiny numbers reach the gain.
+    SoftKneeCurve withoutOffset = clipper.Curve();
+    withoutOffset.inputOffset = 0.0;
+    for (const SoftKneeCurve& kernelCurve : {clipper.Curve(), withoutOffset})
     {
-      SCOPED_TRACE(testing::Message() << std::hexfloat << samples[i]);
-      const double x = samples[i] - 1e-10;
-      const double expected = x * clipper.ComputeGain(x);
-      ASSERT_LE(UlpsBetween(processed[i], expected), 2) << processed[i] << " vs " << expected;
+      std::vector<double> processed = samples;
+      Kernels().softKneeClip(kernelCurve, processed.data(), static_cast<int>(processed.size()));
+      for (size_t i = 0; i < samples.size(); ++i)
+      {
+        const double x = samples[i] - kernelCurve.inputOffset;
+        const double expected = x * clipper.ComputeGain(x);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(processed[i]), std::bit_cast<std::uint64_t>(expected))
+            << std::hexfloat << "x " << x << ": " << processed[i] << " against " << expected;
+      }
     }
   }
 }
