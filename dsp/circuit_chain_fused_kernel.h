@@ -11,6 +11,7 @@
 #include "dsp/always_inline.h"
 #include "dsp/circuit_chain.h"
 #include "dsp/circuit_chain_constants.h"
+#include "dsp/circuit_chain_output_stage.h"
 #include "dsp/paired_lanes.h"
 #include "dsp/soft_clip.h"
 #include "dsp/soft_knee_kernel.h"
@@ -167,17 +168,12 @@ void RunFusedChain(CircuitRun& run)
   if constexpr (kStereo)
     SoftKneeClipBlock<Arch>(b.clipperA.Curve(), run.samples[1], count);
 
-  const Pair toneAmount = PairOf(run.toneAmount[0], run.toneAmount[second]);
-  const Pair levelAmount = PairOf(run.levelAmount[0], run.levelAmount[second]);
-  const Pair distLift = PairOf(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[second]);
-  const Pair makeUp(kOutputMakeUp);
+  const OutputStage<xsimd::sse2> outputOfTone(run, second);
   const auto outputOf = [&](int i) TALVIK_ALWAYS_INLINE {
     const Pair toneInput = lessShrillLowPass.Step(samples.Load(i) + antiDenormal) + antiDenormal;
     const Pair bright = toneHighPass.Step(toneInput);
     const Pair dark = toneLowPass.Step(toneInput);
-    const Pair blended = (dark + toneAmount * (bright - dark)) * levelAmount;
-    const Pair lifted = blended * distLift;
-    return (emulate ? SoftClip(lifted) : lifted) * makeUp;
+    return outputOfTone(bright, dark, emulate);
   };
   const auto write = [&](int i, const Pair& output) TALVIK_ALWAYS_INLINE {
     if constexpr (kMix)

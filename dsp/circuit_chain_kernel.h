@@ -29,6 +29,7 @@
 #include "dsp/circuit_chain.h"
 #include "dsp/circuit_chain_constants.h"
 #include "dsp/circuit_chain_fused_kernel.h"
+#include "dsp/circuit_chain_output_stage.h"
 #include "dsp/hiss_lanes.h"
 #include "dsp/interleaved_frames.h"
 #include "dsp/paired_lanes.h"
@@ -584,15 +585,9 @@ void RunChain(CircuitRun& run)
     const bool hiss = run.analogHiss;
     if (hiss)
       DrawHiss<Arch, kStereo>(run, offset, count, hissFrames);
-    const D toneAmount = Alternating<Arch>(run.toneAmount[0], run.toneAmount[kSecond]);
-    const D levelAmount = Alternating<Arch>(run.levelAmount[0], run.levelAmount[kSecond]);
-    const D distLift = Alternating<Arch>(1.0 + 0.1 * run.distAmount[0], 1.0 + 0.1 * run.distAmount[kSecond]);
+    const OutputStage<Arch> outputOfTone(run, kSecond);
     AlongTime<Arch>(2 * count, [&](const auto& at) TALVIK_ALWAYS_INLINE {
-      const D bright = at.Load(frames);
-      const D dark = at.Load(darkFrames);
-      const D blended = (dark + toneAmount * (bright - dark)) * levelAmount;
-      const D lifted = blended * distLift;
-      D output = (kEmulate ? SoftClip(lifted) : lifted) * D(kOutputMakeUp);
+      D output = outputOfTone(at.Load(frames), at.Load(darkFrames), kEmulate);
       if (hiss)
         output = output + at.Load(hissFrames);
       at.Store(frames, output);
