@@ -5,7 +5,7 @@
 // vectors of lanes, so that a formula with a branch is written once for both. A vector's
 // lanes are chosen through its library's select, found by argument-dependent lookup.
 
-inline double Where(bool condition, double whenTrue, double otherwise)
+TALVIK_ALWAYS_INLINE inline double Where(bool condition, double whenTrue, double otherwise)
 {
   return condition ? whenTrue : otherwise;
 }
