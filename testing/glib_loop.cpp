@@ -20,10 +20,22 @@ bool RunMainLoopUntil(const std::function<bool()>& done, std::chrono::millisecon
   return finished;
 }
 
+bool NothingHappensWithin(std::chrono::milliseconds span, const std::function<bool()>& happened)
+{
+  const auto end = std::chrono::steady_clock::now() + span;
+  bool seen = false;
+  RunMainLoopUntil(
+    [&] {
+      seen = happened();
+      return seen || std::chrono::steady_clock::now() >= end;
+    },
+    span + std::chrono::seconds(1));
+  return !seen;
+}
+
 void RunMainLoopFor(std::chrono::milliseconds duration)
 {
-  const auto end = std::chrono::steady_clock::now() + duration;
-  RunMainLoopUntil([end] { return std::chrono::steady_clock::now() >= end; }, duration + std::chrono::seconds(1));
+  NothingHappensWithin(duration, [] { return false; });
 }
 
 } // namespace talvik::testing

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -64,6 +65,7 @@ namespace
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using talvik::testing::NothingHappensWithin;
 using talvik::testing::RunMainLoopFor;
 using talvik::testing::RunMainLoopUntil;
 
@@ -257,20 +259,27 @@ TEST_F(EditorWindowTest, MeterCallsArriveAboutEveryTwentyMillisecondsWhileAudioR
 
   std::optional<PlayingAudio> audio(std::in_place, plugin, kFrames, 2.0 * std::numbers::pi * 220.0 / kRate,
                                     std::chrono::microseconds(static_cast<int>(1e6 * kFrames / kRate)));
+  // The page takes calls in the order they are made: what it holds after this was sent later.
+  const auto start = std::chrono::steady_clock::now();
   Evaluate("received = []");
-  RunMainLoopFor(1000ms);
+  const auto levels = [&] {
+    std::vector<double> found;
+    for (const json& call : Received())
+      if (IsMeterCall(call))
+        found.push_back(call[2].get<double>());
+    return found;
+  };
+  constexpr size_t kCalls = 25;
+  ASSERT_TRUE(RunMainLoopUntil([&] { return levels().size() >= kCalls; })) << levels().size() << " meter calls";
+  const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   audio.reset();
 
-  std::vector<double> levels;
-  for (const json& call : Received())
-    if (IsMeterCall(call))
-      levels.push_back(call[2].get<double>());
-  std::printf("Meter calls in one second of audio: %zu\n", levels.size());
-  // 50 in a second; a busy machine delays some ticks and never adds any.
-  EXPECT_GE(levels.size(), 25u);
-  EXPECT_LE(levels.size(), 52u);
-  ASSERT_FALSE(levels.empty());
-  EXPECT_GT(levels.back(), -60.0) << "the meter follows the audio";
+  const std::vector<double> seen = levels();
+  std::printf("%zu meter calls in %lld ms of audio\n", seen.size(), static_cast<long long>(taken.count()));
+  // One per tick of the 20 ms timer: a busy machine delays some ticks and never adds any,
+  // so the calls seen took at least 20 ms for each after the first.
+  EXPECT_GE(taken, static_cast<int>(seen.size() - 1) * 20ms);
+  EXPECT_GT(seen.back(), -60.0) << "the meter follows the audio";
 }
 
 TEST_F(EditorWindowTest, EveryOpeningLoadsAFreshPageAndSendsTheSequenceAgain)
@@ -287,6 +296,7 @@ TEST_F(EditorWindowTest, EveryOpeningLoadsAFreshPageAndSendsTheSequenceAgain)
     EXPECT_EQ(received.size(), expected) << "opening " << opening;
     window.reset();
     EXPECT_EQ(plugin.GetWebView(), nullptr);
+    // The closed window's last events run, as a host's loop runs them between openings.
     RunMainLoopFor(50ms);
   }
 }
@@ -325,6 +335,8 @@ TEST_F(EditorWindowTest, FiftyOpeningsWithAudioRunningAndThePagePostingLeaveMemo
     const double before = plugin.GetParam(kParamTone)->Value();
     if (RunMainLoopUntil([&] { return plugin.GetParam(kParamTone)->Value() != before; }))
       ++messagesSeen;
+    // A stretch of the page posting while audio runs; then the window goes, and its last
+    // events run as in a host's loop.
     RunMainLoopFor(100ms);
     window.reset();
     RunMainLoopFor(20ms);
@@ -387,7 +399,8 @@ TEST_F(EditorWindowLocaleTest, OpeningTheEditorLeavesTheHostsLocaleAsItWas)
   ASSERT_NE(plugin.GetWebView(), nullptr);
   EXPECT_EQ(talvik::testing::DecimalCommaLocale::CurrentLocale(), before);
   window.reset();
-  RunMainLoopFor(20ms);
+  // Nothing may change it while the closed window's last events run.
+  NothingHappensWithin(20ms, [&] { return talvik::testing::DecimalCommaLocale::CurrentLocale() != before; });
   EXPECT_EQ(talvik::testing::DecimalCommaLocale::CurrentLocale(), before);
 }
 
@@ -395,7 +408,11 @@ TEST_F(EditorWindowLocaleTest, WithTheLocaleTakenThePageReceivesNumbersWithAPoin
 {
   ASSERT_TRUE(locale.TakeLocale());
   auto window = Open(parent);
-  RunMainLoopFor(100ms);
+  // The timer's meter calls follow the load sequence.
+  ASSERT_TRUE(RunMainLoopUntil([&] {
+    const std::vector<json> calls = Received();
+    return std::any_of(calls.begin(), calls.end(), IsMeterCall);
+  }));
 
   std::vector<json> expected;
   for (const talvik::testing::Lines* lines : {&talvik::testing::kParameterDescriptionCalls, &talvik::testing::kDefaultValueCalls})

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -47,7 +48,7 @@ namespace
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-using talvik::testing::RunMainLoopFor;
+using talvik::testing::NothingHappensWithin;
 using talvik::testing::RunMainLoopUntil;
 
 constexpr int kSize = 600;
@@ -55,13 +56,23 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr std::chrono::seconds kPageLoadLimit{120};
 
-// Pointer and keys through the X server: the view receives what a real mouse sends.
+// Pointer and keys through the X server: the view receives what a real mouse sends. Each
+// button and key waits until the page has it, as a person waits to see a click land; a
+// loaded machine may take its time, and the next action comes after the page's answer.
 class XTestInput
 {
 public:
-  void MoveTo(int x, int y) { Send([&] { XTestFakeMotionEvent(Connection(), -1, x, y, CurrentTime); }); }
-  void Press(unsigned button = 1) { Send([&] { XTestFakeButtonEvent(Connection(), button, True, CurrentTime); }); }
-  void Release(unsigned button = 1) { Send([&] { XTestFakeButtonEvent(Connection(), button, False, CurrentTime); }); }
+  // The page's count of the button presses, releases and key presses it has received.
+  explicit XTestInput(std::function<json()> counter) : pageCount(std::move(counter)) {}
+
+  // What a page counts for the input to wait on; run once the page has loaded.
+  static constexpr const char* kPageCounter =
+    "window.inputSeen = 0, ['mousedown', 'mouseup', 'keydown'].forEach((type) => window.addEventListener(type, "
+    "() => { window.inputSeen += 1; }, true))";
+
+  void MoveTo(int x, int y) { Send([&] { XTestFakeMotionEvent(Connection(), -1, x, y, CurrentTime); }, 0); }
+  void Press(unsigned button = 1) { Send([&] { XTestFakeButtonEvent(Connection(), button, True, CurrentTime); }, 1); }
+  void Release(unsigned button = 1) { Send([&] { XTestFakeButtonEvent(Connection(), button, False, CurrentTime); }, 1); }
 
   void Click(int x, int y)
   {
@@ -70,25 +81,38 @@ public:
     Release();
   }
 
+  // Press and release go together, so that a slow page never sees a held key repeat.
   void Tap(KeySym key)
   {
     const KeyCode code = XKeysymToKeycode(Connection(), key);
-    Send([&] { XTestFakeKeyEvent(Connection(), code, True, CurrentTime); });
-    Send([&] { XTestFakeKeyEvent(Connection(), code, False, CurrentTime); });
+    Send(
+      [&] {
+        XTestFakeKeyEvent(Connection(), code, True, CurrentTime);
+        XTestFakeKeyEvent(Connection(), code, False, CurrentTime);
+      },
+      1);
   }
 
-  // Letters, digits and blanks; capitals with Shift held, as typed.
+  // Letters, digits, points, minus signs and blanks; capitals with Shift held, as typed.
   void Type(const std::string& text)
   {
     const KeyCode shift = XKeysymToKeycode(Connection(), XK_Shift_L);
     for (const char c : text)
     {
-      const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;
-      if (capital)
-        Send([&] { XTestFakeKeyEvent(Connection(), shift, True, CurrentTime); });
-      Tap(c == ' ' ? XK_space : static_cast<KeySym>(std::tolower(static_cast<unsigned char>(c))));
-      if (capital)
-        Send([&] { XTestFakeKeyEvent(Connection(), shift, False, CurrentTime); });
+      if (std::isupper(static_cast<unsigned char>(c)) == 0)
+      {
+        Tap(c == ' ' ? XK_space : static_cast<KeySym>(c));
+        continue;
+      }
+      const KeyCode code = XKeysymToKeycode(Connection(), static_cast<KeySym>(std::tolower(static_cast<unsigned char>(c))));
+      Send(
+        [&] {
+          XTestFakeKeyEvent(Connection(), shift, True, CurrentTime);
+          XTestFakeKeyEvent(Connection(), code, True, CurrentTime);
+          XTestFakeKeyEvent(Connection(), code, False, CurrentTime);
+          XTestFakeKeyEvent(Connection(), shift, False, CurrentTime);
+        },
+        2);
     }
   }
 
@@ -103,16 +127,26 @@ public:
   }
 
 private:
-  template <typename Action> void Send(Action action)
+  // Sends the events, hands what arrives at once to the view, and waits until the page
+  // has `counted` more of them.
+  template <typename Action> void Send(Action action, int counted)
   {
+    const json before = counted > 0 ? pageCount() : json();
+    ASSERT_TRUE(counted == 0 || before.is_number()) << "no page counts the input";
     action();
-    XFlush(Connection());
-    // The view hands input to its web process; let both sides take it.
-    RunMainLoopFor(20ms);
+    XSync(Connection(), False);
+    for (int k = 0; k < 100 && g_main_context_pending(nullptr); ++k)
+      g_main_context_iteration(nullptr, FALSE);
+    if (counted == 0)
+      return;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return pageCount() == before.get<int>() + counted; }))
+      << "the page took " << pageCount() << " of " << before.get<int>() + counted << " buttons and keys";
   }
 
   // GTK's own connection, open once GTK is initialised.
   static Display* Connection() { return gdk_x11_get_default_xdisplay(); }
+
+  std::function<json()> pageCount;
 };
 
 struct ScreenPoint
@@ -156,6 +190,7 @@ protected:
     // What the page's pointer events hit, for the message of a step that fails.
     Evaluate("window.pointerLog = [], ['mousedown', 'mouseup', 'click'].forEach((type) => document.addEventListener(type, "
              "(e) => window.pointerLog.push([type, e.target.id || e.target.className, e.clientX, e.clientY]), true)), true");
+    Evaluate(std::string(XTestInput::kPageCounter) + ", true");
     return window;
   }
 
@@ -180,15 +215,15 @@ protected:
     return {width, height};
   }
 
-  // The resize corner pressed and moved to x in the page's coordinates, past the 100 ms
-  // after set-up or after the last request in which the corner asks for nothing.
+  // The resize corner pressed and moved to x in the page's coordinates, once the page's
+  // clock is past the 100 ms after set-up or after the last request in which the corner
+  // asks for nothing.
   void DragResizeCornerTo(int x)
   {
-    RunMainLoopFor(150ms);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("Date.now() - document.resizeTs > 100") == true; }));
     const ScreenPoint corner = ScreenCentreOf("#resize-corner");
     input.MoveTo(corner.x, corner.y);
     input.Press();
-    RunMainLoopFor(150ms);
     input.MoveTo(ViewOrigin().x + x, corner.y);
     input.Release();
   }
@@ -298,6 +333,16 @@ protected:
     plugin->GetParam(paramIdx)->Set(plain);
     plugin->HandleParameterChange(paramIdx, iplug::EParamSource::kHost, -1);
     plugin->SendParameterValueToPage(paramIdx, plain, false);
+  }
+
+  // Until the page's control holds the parameter's value.
+  void WaitForThePagesValue(int paramIdx)
+  {
+    const std::string pageValue = "GetControlByParamId(" + std::to_string(paramIdx) + ")[0].getValue()";
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+      const json value = Evaluate(pageValue);
+      return value.is_number() && std::fabs(value.get<double>() - Normalized(paramIdx)) < 1e-6;
+    })) << Evaluate(pageValue) << " for " << Normalized(paramIdx);
   }
 
   // A preset's worth of plain values, as a host sets them.
@@ -410,7 +455,7 @@ protected:
   }
 
   std::unique_ptr<talvik::testing::HostedPlugin> plugin;
-  XTestInput input;
+  XTestInput input{[this] { return Evaluate("window.inputSeen"); }};
 };
 
 TEST_F(PageInWebKitTest, TheLoadedPageShowsThePlugInsValues)
@@ -597,7 +642,7 @@ TEST_F(PageInWebKitTest, TheWindowKeepsToItsLimitsOverPageRequestsAndReopenings)
   reopen();
   EXPECT_EQ(ViewSize(), (Size{200, 200}));
   DragResizeCornerTo(5);
-  RunMainLoopFor(300ms);
+  EXPECT_TRUE(NothingHappensWithin(300ms, [&] { return ViewSize() != Size{200, 200}; })) << ViewSize().first;
   EXPECT_EQ(ViewSize(), (Size{200, 200}));
   EXPECT_EQ(plugin->GetEditorWidth(), 200);
 }
@@ -619,8 +664,9 @@ TEST_F(PageInWebKitTest, ANumberFieldLeftUnchangedSendsNothing)
   ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.activeElement.id") != "input"; }));
   EnterField("dry-wet");
   const ScreenPoint elsewhere = ScreenCentreOf("#distortion-type");
+  // A field sends, if at all, while the page handles the button: the log is whole once the
+  // page has the release.
   input.Click(elsewhere.x - 80, elsewhere.y - 30);
-  RunMainLoopFor(200ms);
   EXPECT_EQ(Evaluate("window.sendLog.filter((entry) => entry !== 'mouseup')"), json::array()) << SendLog();
   EXPECT_EQ(FieldText("input"), "0.1");
   EXPECT_EQ(FieldText("dry-wet"), "37");
@@ -630,7 +676,6 @@ TEST_F(PageInWebKitTest, ANumberFieldLeftUnchangedSendsNothing)
   Evaluate("window.sendLog = [], true");
   const ScreenPoint dryWet = ScreenCentreOf("#dry-wet");
   input.Drag(dryWet.x, dryWet.y, dryWet.x, dryWet.y - 30, 6);
-  RunMainLoopFor(200ms);
   EXPECT_EQ(Evaluate("window.sendLog.slice(window.sendLog.lastIndexOf('mouseup') + 1)"), json::array()) << SendLog();
   EXPECT_NE(Evaluate("window.sendLog.indexOf('mouseup')"), 0) << "the drag sent nothing: " << SendLog();
 }
@@ -647,7 +692,7 @@ TEST_F(PageInWebKitTest, TypingIntoANumberFieldWhileTheHostAutomatesKeepsTheType
   input.Type("4");
   ASSERT_TRUE(RunMainLoopUntil([&] { return FieldText("dry-wet") == "4"; })) << FieldText("dry-wet");
   SetFromHost(kParamDryWet, 20.0);
-  RunMainLoopFor(100ms);
+  WaitForThePagesValue(kParamDryWet);
   EXPECT_EQ(FieldText("dry-wet"), "4");
   input.Type("5");
   SetFromHost(kParamDryWet, 30.0);
@@ -681,9 +726,12 @@ TEST_F(PageInWebKitTest, PicturesOfBothThemes)
   for (const Theme& theme : {Theme{1, "light", 0xFFFFFFu}, Theme{2, "dark", 0x212529u}})
   {
     Evaluate("handleUIModeChange(" + std::to_string(theme.mode) + "), true");
-    // A -24 dBFS sine puts the needle near -6 dB; the switches end their slide meanwhile.
+    // A -24 dBFS sine puts the needle near -6 dB, once the timer has carried the level to
+    // the page; and the switches' slides and the theme's colour changes have ended.
     OutputLevel(0.063);
-    RunMainLoopFor(1000ms);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return NeedleAngle() > -30.0 && NeedleAngle() < 0.0; })) << NeedleAngle();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.getAnimations().length") == 0; }))
+      << Evaluate("document.getAnimations().map((a) => a.transitionProperty || a.animationName)");
     pictures.push_back(Snapshot(std::filesystem::path(TALVIK_TEST_ARTEFACTS) / (std::string("webkit-") + theme.name + ".png")));
     const PictureFacts& picture = pictures.back();
     EXPECT_EQ(picture.width, kSize) << theme.name;

@@ -337,6 +337,9 @@ describe("requests", () => {
         await editor.page.waitForSelector(dialog, { state: "hidden" });
       }
       await editor.page.evaluate(() => handleUIModeChange(2));
+      // The dark theme drawn; then a check that nothing asks afterwards, which has no event
+      // to wait for.
+      await editor.page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
       await editor.page.waitForTimeout(200);
       assert.deepEqual(editor.outsideRequests, []);
       assert.deepEqual(editor.pageErrors, []);
@@ -381,7 +384,8 @@ describe("pictures", () => {
         await editor.sendLoadSequence({ values: preset, plugInfo: { dark: theme }, userPresets: ["Crunch"] });
         await editor.call("SCVFD(1, -6.000000)");
         await editor.page.mouse.move(0, 0);
-        await editor.page.waitForTimeout(300);
+        // The switches' slides and the knobs' colour changes ended.
+        await editor.page.waitForFunction(() => document.getAnimations().length === 0);
         const file = join(artefactFolder(), `chromium-${name}.png`);
         const png = await editor.page.screenshot({ path: file });
         console.log(`picture: ${file}`);

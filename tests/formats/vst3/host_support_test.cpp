@@ -93,8 +93,9 @@ TEST_F(HostSupportInstanceTest, LatencyChangesReachTheHostAsRestartRequestsNever
   // The block that takes the change has nothing more to announce, from inside the
   // process call or from the user-interface loop.
   EXPECT_EQ(instance.LatencyRestartRequests(), requests + 1);
-  talvik::testing::RunMainLoopFor(std::chrono::milliseconds(100));
-  EXPECT_EQ(instance.LatencyRestartRequests(), requests + 1);
+  EXPECT_TRUE(talvik::testing::NothingHappensWithin(std::chrono::milliseconds(100), [&] {
+    return instance.LatencyRestartRequests() != requests + 1;
+  }));
   EXPECT_EQ(instance.LatencySamples(), 0);
   EXPECT_FALSE(instance.Process(nullptr, nullptr, 65));  // longer than the largest block
 }

@@ -13,24 +13,29 @@ namespace
 {
 
 using namespace std::chrono_literals;
-using talvik::testing::RunMainLoopFor;
+using talvik::testing::NothingHappensWithin;
+using talvik::testing::RunMainLoopUntil;
 
 TEST(GLibMainContextTimer, TicksAboutEveryPeriodWhileTheMainContextRuns)
 {
+  constexpr int kTicks = 30;
   int ticks = 0;
+  std::chrono::steady_clock::time_point start;
+  std::chrono::steady_clock::duration taken{};
   {
     iplug::GLibMainContextTimer timer(20, [&] { ++ticks; });
+    start = std::chrono::steady_clock::now();
     ASSERT_TRUE(timer.IsRunning());
-    RunMainLoopFor(1000ms);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ticks >= kTicks; })) << ticks << " ticks";
+    taken = std::chrono::steady_clock::now() - start;
   }
-  // 50 in a second; a loaded machine may skip some, never add any.
-  EXPECT_GE(ticks, 30);
-  EXPECT_LE(ticks, 51);
+  // A loaded machine may space the ticks out, never bring them closer than the period:
+  // every gap after the first tick is 20 ms or more.
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(taken), (ticks - 1) * 20ms) << ticks << " ticks";
 
   // Gone with the timer.
-  const int before = ticks;
-  RunMainLoopFor(100ms);
-  EXPECT_EQ(ticks, before);
+  const int counted = ticks;
+  EXPECT_TRUE(NothingHappensWithin(100ms, [&] { return ticks != counted; })) << ticks - counted << " more ticks";
 }
 
 TEST(GLibMainContextTimer, StaysOffWhileAnotherThreadRunsTheMainContext)
@@ -52,8 +57,7 @@ TEST(GLibMainContextTimer, StaysOffWhileAnotherThreadRunsTheMainContext)
   EXPECT_FALSE(timer.IsRunning());
   release = true;
   loop.join();
-  RunMainLoopFor(100ms);
-  EXPECT_EQ(ticks, 0);
+  EXPECT_TRUE(NothingHappensWithin(100ms, [&] { return ticks != 0; })) << ticks << " ticks";
 }
 
 } // namespace

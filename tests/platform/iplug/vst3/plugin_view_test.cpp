@@ -24,7 +24,7 @@ namespace
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
-using talvik::testing::RunMainLoopFor;
+using talvik::testing::NothingHappensWithin;
 using talvik::testing::RunMainLoopUntil;
 
 // The host's side of the window: takes every size the plug-in asks for, as hosts do, and
@@ -282,8 +282,8 @@ TEST_F(PluginViewTest, TheTimerTicksOnTheFramesRunLoopWhileTheViewHasIt)
   ASSERT_NE(frame.timer, nullptr);
   EXPECT_EQ(frame.period, 20u);
   hosted.plugin->ReportLatency(9);
-  RunMainLoopFor(200ms);
-  EXPECT_EQ(Restarts().size(), 1u) << "GLib's timer is off while the host's run loop ticks";
+  EXPECT_TRUE(NothingHappensWithin(200ms, [&] { return Restarts().size() != 1; }))
+    << "GLib's timer is off while the host's run loop ticks";
   frame.timer->onTimer();
   EXPECT_EQ(Restarts().size(), 2u);
 

@@ -32,7 +32,7 @@ extern "C" void gdk_set_allowed_backends(const char* backends)
 namespace
 {
 
-using talvik::testing::RunMainLoopFor;
+using talvik::testing::NothingHappensWithin;
 using talvik::testing::RunMainLoopUntil;
 
 class RecordingEvents final : public iplug::IWebViewEvents
@@ -109,7 +109,8 @@ TEST_F(WebKitGtkWebViewTest, PostedObjectsArriveAsJsonAndEverythingElseIsIgnored
   view->EvaluateJavaScript("IPlugSendMsg('text'); IPlugSendMsg(7); IPlugSendMsg([1, 2]); IPlugSendMsg(null);"
                            "IPlugSendMsg({msg: 'SPVFUI', paramIdx: 2, value: 0.25, name: 'Läuft'});");
   ASSERT_TRUE(RunMainLoopUntil([&] { return !events.messages.empty(); }));
-  RunMainLoopFor(std::chrono::milliseconds(100));
+  // Posted before it, the others would have come first; nothing comes after it either.
+  EXPECT_TRUE(NothingHappensWithin(std::chrono::milliseconds(100), [&] { return events.messages.size() != 1; }));
   ASSERT_EQ(events.messages.size(), 1u);
   // White space and member order carry no meaning; the members and the UTF-8 text do.
   EXPECT_EQ(nlohmann::json::parse(events.messages[0]),
@@ -125,11 +126,12 @@ TEST_F(WebKitGtkWebViewTest, CallsWhileAPageLoadsAreDropped)
   view->EvaluateJavaScript("IPlugSendMsg({msg: 'early'})");
   ASSERT_TRUE(RunMainLoopUntil([&] { return events.loads == 2; }));
   EXPECT_FALSE(view->IsLoadingPage());
-  RunMainLoopFor(std::chrono::milliseconds(100));
-  EXPECT_TRUE(events.messages.empty());
+  EXPECT_TRUE(NothingHappensWithin(std::chrono::milliseconds(100), [&] { return !events.messages.empty(); }));
 
   view->EvaluateJavaScript("IPlugSendMsg({msg: 'later'})");
-  EXPECT_TRUE(RunMainLoopUntil([&] { return events.messages.size() == 1; }));
+  ASSERT_TRUE(RunMainLoopUntil([&] { return !events.messages.empty(); }));
+  EXPECT_EQ(events.messages.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(events.messages[0]), nlohmann::json::parse(R"({"msg":"later"})"));
 }
 
 TEST_F(WebKitGtkWebViewTest, AFailedLoadReportsNothing)
@@ -137,8 +139,7 @@ TEST_F(WebKitGtkWebViewTest, AFailedLoadReportsNothing)
   Load("<!DOCTYPE html><html><body></body></html>");
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view->Widget()), "file:///nonexistent/talvik/page.html");
   EXPECT_TRUE(RunMainLoopUntil([&] { return !view->IsLoadingPage(); }));
-  RunMainLoopFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(events.loads, 1);
+  EXPECT_TRUE(NothingHappensWithin(std::chrono::milliseconds(200), [&] { return events.loads != 1; })) << events.loads;
 }
 
 TEST(GtkForX11Test, GdkKeepsOneChoiceOfBackendHoweverOftenWindowsOpen)
