@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { EditorPage } from "./support/editor_page.mjs";
-import { controlValueCall, parameterValueCall } from "./support/plugin_calls.mjs";
+import { controlValueCall, kParameters, parameterValueCall } from "./support/plugin_calls.mjs";
 
 // Each case starts from a freshly loaded page that has received the plug-in's values.
 const editor = EditorPage.forSuite({
@@ -229,6 +229,46 @@ describe("number fields", () => {
       assert.deepEqual(await editor.sent(), []);
       assertClose(await editor.valueOf(0), kOddInput, 1e-6);
       assert.equal(await editor.page.inputValue("#input"), "0.1");
+    });
+  }
+
+  // Keys after the click that selects the field's text: named keys ("Backspace") and texts
+  // typed. The field sends only when its final text differs from the text it showed.
+  const range = (paramIdx) => kParameters[paramIdx].max - kParameters[paramIdx].min;
+  const plain = (paramIdx, normalized) => kParameters[paramIdx].min + normalized * range(paramIdx);
+  const normalizedOf = (paramIdx, value) => (value - kParameters[paramIdx].min) / range(paramIdx);
+  const editRows = [
+    // field, parameter, plain value from the plug-in (shown rounded), keys, plain value sent or null, field shows
+    ["#dry-wet", 10, 5.4, ["Backspace", "5", "Enter"], null, "5"],
+    ["#dry-wet", 10, 5.4, ["5", "Tab"], null, "5"],
+    ["#input", 0, 0.111, ["End", "Backspace", "1", "Enter"], null, "0.1"],
+    ["#input", 0, 0.111, ["Backspace", "0.1", "Tab"], null, "0.1"],
+    ["#dry-wet", 10, 5.4, ["Backspace", "6", "Enter"], 6, "6"],
+    ["#input", 0, 0.111, ["End", "Backspace", "2", "Tab"], 0.2, "0.2"],
+    // Another text of the same number is a change of the text.
+    ["#dry-wet", 10, 5.4, ["05", "Enter"], 5, "5"],
+    ["#input", 0, 0.111, ["0.10", "Enter"], 0.1, "0.1"],
+  ];
+  for (const [field, paramIdx, before, keys, sent, shown] of editRows) {
+    test(`${field} at ${before}, keys ${keys.join(" ")}: ${sent === null ? "sends nothing" : `sends ${sent}`}`, async () => {
+      const { page } = editor;
+      await editor.call(parameterValueCall(paramIdx, normalizedOf(paramIdx, before)));
+      await page.click(field);
+      for (const key of keys) {
+        if (/^[A-Z]/.test(key)) await page.keyboard.press(key);
+        else await page.keyboard.type(key);
+      }
+      assert.equal(await page.evaluate((q) => document.activeElement === document.querySelector(q), field), false);
+      const values = await valuesSent(paramIdx);
+      if (sent === null) {
+        assert.deepEqual(await editor.sent(), []);
+        assertClose(plain(paramIdx, await editor.valueOf(paramIdx)), before, 1e-6);
+      } else {
+        assert.equal(values.length, 1);
+        assertClose(plain(paramIdx, values[0]), sent);
+        assertClose(plain(paramIdx, await editor.valueOf(paramIdx)), sent);
+      }
+      assert.equal(await page.inputValue(field), shown);
     });
   }
 

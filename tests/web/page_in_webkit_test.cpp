@@ -24,6 +24,7 @@
 #include <iostream>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -113,6 +114,22 @@ public:
           XTestFakeKeyEvent(Connection(), shift, False, CurrentTime);
         },
         2);
+    }
+  }
+
+  // Keys named as X names them ("BackSpace", "Return", "End"), and texts typed, in turn:
+  // a step that starts with a capital and has more than one letter is a key's name.
+  void Keys(const std::vector<std::string>& steps)
+  {
+    for (const std::string& step : steps)
+    {
+      const bool named = step.size() > 1 && std::isupper(static_cast<unsigned char>(step[0])) != 0;
+      const KeySym key = named ? XStringToKeysym(step.c_str()) : NoSymbol;
+      ASSERT_TRUE(!named || key != NoSymbol) << step;
+      if (named)
+        Tap(key);
+      else
+        Type(step);
     }
   }
 
@@ -678,6 +695,64 @@ TEST_F(PageInWebKitTest, ANumberFieldLeftUnchangedSendsNothing)
   input.Drag(dryWet.x, dryWet.y, dryWet.x, dryWet.y - 30, 6);
   EXPECT_EQ(Evaluate("window.sendLog.slice(window.sendLog.lastIndexOf('mouseup') + 1)"), json::array()) << SendLog();
   EXPECT_NE(Evaluate("window.sendLog.indexOf('mouseup')"), 0) << "the drag sent nothing: " << SendLog();
+}
+
+// A field sends only when its final text differs from the text it showed: a text edited
+// back to what it was leaves the host's value alone, not rounded to the field's step.
+TEST_F(PageInWebKitTest, ANumberFieldEditedBackToItsTextSendsNothing)
+{
+  talvik::testing::X11HostWindow host(kSize, kSize);
+  auto window = Open(host);
+  FocusView(host);
+  const struct
+  {
+    const char* field;
+    int paramIdx;
+    double before;  // set by the host; the field shows it rounded
+    std::vector<std::string> keys;  // after the click that selects the field's text
+    std::optional<double> sent;  // the plain value the field sends, if any
+    const char* shown;
+  } cases[] = {
+    // The rows take the fields in turn: two quick clicks on one spot would make a double
+    // click, which returns the parameter to its default.
+    {"dry-wet", kParamDryWet, 5.4, {"BackSpace", "5", "Return"}, std::nullopt, "5"},
+    {"input", kParamInput, 0.111, {"End", "BackSpace", "1", "Return"}, std::nullopt, "0.1"},
+    {"dry-wet", kParamDryWet, 5.4, {"5", "Tab"}, std::nullopt, "5"},
+    {"input", kParamInput, 0.111, {"BackSpace", "0.1", "Tab"}, std::nullopt, "0.1"},
+    {"dry-wet", kParamDryWet, 5.4, {"BackSpace", "6", "Return"}, 6.0, "6"},
+    {"input", kParamInput, 0.111, {"End", "BackSpace", "2", "Tab"}, 0.2, "0.2"},
+    // Another text of the same number is a change of the text.
+    {"dry-wet", kParamDryWet, 5.4, {"05", "Return"}, 5.0, "5"},
+    {"input", kParamInput, 0.111, {"0.10", "Return"}, 0.1, "0.1"},
+  };
+  RecordSends();
+  for (const auto& c : cases)
+  {
+    std::string keys;
+    for (const std::string& key : c.keys)
+      keys += " " + key;
+    SCOPED_TRACE(c.field + keys);
+    SetFromHost(c.paramIdx, c.before);
+    WaitForThePagesValue(c.paramIdx);
+    Evaluate("window.sendLog = [], true");
+    EnterField(c.field);
+    input.Keys(c.keys);
+    // Enter and Tab take the keyboard from the field, which sends then if at all.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return Evaluate("document.activeElement.id") != c.field; }));
+    const json sends = Evaluate("window.sendLog.filter((entry) => entry !== 'mouseup')");
+    if (c.sent)
+    {
+      EXPECT_EQ(sends.size(), 1u) << sends;
+      EXPECT_TRUE(RunMainLoopUntil([&] { return std::fabs(plugin->GetParam(c.paramIdx)->Value() - *c.sent) < 1e-9; }))
+        << plugin->GetParam(c.paramIdx)->Value();
+    }
+    else
+    {
+      EXPECT_EQ(sends, json::array());
+      EXPECT_EQ(plugin->GetParam(c.paramIdx)->Value(), c.before);
+    }
+    EXPECT_EQ(FieldText(c.field), c.shown);
+  }
 }
 
 // Typed keys stay in the field while the host automates the parameter; Enter sends them.

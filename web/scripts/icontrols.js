@@ -177,17 +177,17 @@ class iControl {
 }
 
 // A field that shows a control's value, rounded to its step, and takes a typed one.
-// Leaving the field, or Enter, applies its text only when the user changed it, so that
-// passing through the field or dragging it sends nothing of its own. While the user has
-// the field, values that are not the user's (from the plug-in) leave the text alone;
-// the field shows them once it is left.
+// Leaving the field, or Enter, applies its text only when it differs from the text the
+// field showed, so that passing through the field, dragging it, or editing its text back
+// to what it was sends nothing of its own: the rounded text never replaces the value.
+// While the user has the field, values that are not the user's (from the plug-in) leave
+// the text alone; the field shows them once it is left.
 class TypedNumberField {
   constructor(control, field) {
     this._control = control;
     this._field = field;
-    this._edited = false;
+    this._shownText = field.value;
     field.addEventListener("click", () => field.select());
-    field.addEventListener("input", () => { this._edited = true; });
     field.addEventListener("blur", () => this.apply());
     field.addEventListener("keydown", (event) => {
       if (event.keyCode === kEnterKeyCode) field.blur();
@@ -195,8 +195,7 @@ class TypedNumberField {
   }
 
   apply() {
-    if (this._edited) {
-      this._edited = false;
+    if (this._field.value !== this._shownText) {
       // An empty or unreadable entry counts as the plain value 0.
       this._control.setValue(this._control.toNormalized(Number(this._field.value) || 0));
     }
@@ -204,8 +203,9 @@ class TypedNumberField {
   }
 
   show() {
-    this._edited = false;
     ShowNumber(this._field, this._control.roundedPlainValue());
+    // As the field holds it, after a number field's own clean-up of the text.
+    this._shownText = this._field.value;
   }
 
   // After the control's value has changed.
