@@ -27,3 +27,6 @@ using CreateEmbeddedEditorFunction = IEmbeddedEditor* (*)(IWebViewEvents* events
 inline constexpr const char* kCreateEmbeddedEditorSymbol = "IPlugCreateEmbeddedEditor";
 
 } // namespace iplug
+
+// The entry itself, for programs that link the editor library instead of loading it.
+extern "C" iplug::IEmbeddedEditor* IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);

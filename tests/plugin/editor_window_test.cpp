@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/iplug/embedded_editor.h"
 #include "platform/iplug/editor_window.h"
 #include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
 #include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
@@ -33,8 +34,6 @@
 #include "testing/page_evaluation.h"
 #include "testing/recording_web_view.h"
 #include "testing/x11_host_window.h"
-
-extern "C" iplug::IEmbeddedEditor* IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 
 #if defined(__SANITIZE_THREAD__)
 #define TALVIK_THREAD_SANITIZER 1

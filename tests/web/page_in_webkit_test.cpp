@@ -32,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/iplug/embedded_editor.h"
 #include "platform/iplug/editor_window.h"
 #include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
 #include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
@@ -41,8 +42,6 @@
 #include "testing/glib_loop.h"
 #include "testing/page_evaluation.h"
 #include "testing/x11_host_window.h"
-
-extern "C" iplug::IEmbeddedEditor* IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 
 namespace
 {

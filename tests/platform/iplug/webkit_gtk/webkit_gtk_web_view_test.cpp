@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/iplug/embedded_editor.h"
 #include "platform/iplug/webkit_gtk/webkit_gtk_web_view.h"
 #include "platform/iplug/webkit_gtk/x11_embedded_editor.h"
 #include "testing/glib_loop.h"
@@ -18,8 +19,6 @@
 // Counts GDK's backend choices, each of which GDK keeps a copy of for good; then makes
 // the choice as GDK would.
 std::atomic<int> gBackendChoices{0};
-
-extern "C" iplug::IEmbeddedEditor* IPlugCreateEmbeddedEditor(iplug::IWebViewEvents* events, int width, int height);
 
 extern "C" void gdk_set_allowed_backends(const char* backends)
 {
