@@ -107,6 +107,14 @@ protected:
 
   std::vector<int32>& Restarts() { return hosted.handler.restartFlags; }
 
+  // A new latency that came with the audio, of which the host hears only from a tick:
+  // "Oversampling" between None and 2x, stored as automation stores it.
+  void ChangeLatencyWithTheAudio()
+  {
+    const bool oversampling = hosted.processor()->getLatencySamples() > 0;
+    hosted.plugin->GetParam(kParamOversampling)->Set(oversampling ? kOversamplingNone : kOversampling2x);
+  }
+
   talvik::testing::HostedTalvik hosted;
 };
 
@@ -273,7 +281,7 @@ TEST_F(PluginViewTest, ReopeningsKeepTheLastSizeWithinTheLimits)
 TEST_F(PluginViewTest, TheTimerTicksOnTheFramesRunLoopWhileTheViewHasIt)
 {
   // No frame yet: GLib's main context drives the ticks, which pass the restart on.
-  hosted.plugin->ReportLatency(7);
+  ChangeLatencyWithTheAudio();
   EXPECT_TRUE(RunMainLoopUntil([&] { return Restarts().size() == 1; }));
 
   RecordingFrame frame;
@@ -281,7 +289,7 @@ TEST_F(PluginViewTest, TheTimerTicksOnTheFramesRunLoopWhileTheViewHasIt)
   view->setFrame(&frame);
   ASSERT_NE(frame.timer, nullptr);
   EXPECT_EQ(frame.period, 20u);
-  hosted.plugin->ReportLatency(9);
+  ChangeLatencyWithTheAudio();
   EXPECT_TRUE(NothingHappensWithin(200ms, [&] { return Restarts().size() != 1; }))
     << "GLib's timer is off while the host's run loop ticks";
   frame.timer->onTimer();
@@ -293,7 +301,7 @@ TEST_F(PluginViewTest, TheTimerTicksOnTheFramesRunLoopWhileTheViewHasIt)
   view->setFrame(nullptr);
   EXPECT_EQ(frame.timer, nullptr);
   EXPECT_EQ(frame.references, 0);
-  hosted.plugin->ReportLatency(11);
+  ChangeLatencyWithTheAudio();
   EXPECT_TRUE(RunMainLoopUntil([&] { return Restarts().size() == 3; }));
 
   // A view that goes while it has the frame gives its run loop back too.
@@ -341,7 +349,7 @@ TEST_F(PluginViewTest, MemoryRunningOutInAViewCallIsAnErrorResultForTheHost)
 
   // Without any timer a new view's frame still brings the ticks back.
   const size_t restarts = Restarts().size();
-  hosted.plugin->ReportLatency(17);
+  ChangeLatencyWithTheAudio();
   view = MakeView();
   ASSERT_EQ(view->setFrame(&frame), kResultOk);
   ASSERT_NE(frame.timer, nullptr);
@@ -369,7 +377,7 @@ TEST_F(PluginViewTest, AFrameWithoutARunLoopLeavesTheTicksToGLib)
   RecordingFrame frame(false);
   IPlugView* view = MakeView();
   view->setFrame(&frame);
-  hosted.plugin->ReportLatency(13);
+  ChangeLatencyWithTheAudio();
   EXPECT_TRUE(RunMainLoopUntil([&] { return Restarts().size() == 1; }));
   view->release();
 }
