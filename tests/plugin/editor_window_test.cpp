@@ -270,10 +270,11 @@ TEST_F(EditorWindowTest, MeterCallsArriveAboutEveryTwentyMillisecondsWhileAudioR
   };
   constexpr size_t kCalls = 25;
   ASSERT_TRUE(RunMainLoopUntil([&] { return levels().size() >= kCalls; })) << levels().size() << " meter calls";
+  // Every call seen was made before this time.
+  const std::vector<double> seen = levels();
   const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   audio.reset();
 
-  const std::vector<double> seen = levels();
   std::printf("%zu meter calls in %lld ms of audio\n", seen.size(), static_cast<long long>(taken.count()));
   // One per tick of the 20 ms timer: a busy machine delays some ticks and never adds any,
   // so the calls seen took at least 20 ms for each after the first.
