@@ -228,6 +228,10 @@ public:
   {
     mHosted.controller()->setComponentHandler(this);
   }
+  // The plug-in holds the handler until it terminates, which comes after this goes.
+  ~ReenteringHost() { mHosted.controller()->setComponentHandler(nullptr); }
+  ReenteringHost(const ReenteringHost&) = delete;
+  ReenteringHost& operator=(const ReenteringHost&) = delete;
 
   tresult queryInterface(FIDString, void** obj) override
   {
