@@ -4,6 +4,7 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include "dsp/paired_lanes.h"
 #include "dsp/soft_knee_gain.h"
 #include "dsp/vector_kernels.h"
 #include "dsp/vector_math.h"
@@ -53,9 +54,8 @@ double SoftKneeClipper::ComputeGain(double x) const
 {
   // The kernels' own exponential, in one lane of the baseline's vector: the C library's
   // exp rounds a few percent of the gains the other way.
-  using Baseline = vector_math::Doubles<xsimd::sse2>;
-  const Baseline exponent(SoftKneeGainDb(Curve(), x, EstimateLevelDb(x)) * kNepersPerDecibel);
-  return _mm_cvtsd_f64(vector_math::Exp<xsimd::sse2>(exponent));
+  const Pair exponent(SoftKneeGainDb(Curve(), x, EstimateLevelDb(x)) * kNepersPerDecibel);
+  return FirstOf(vector_math::Exp<xsimd::sse2>(exponent));
 }
 
 SoftKneeCurve SoftKneeClipper::Curve() const

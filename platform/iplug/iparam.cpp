@@ -91,6 +91,11 @@ double IParam::GetNormalized() const
   return NormalizedOf(Value());
 }
 
+double IParam::PlainOf(double normalized) const
+{
+  return Constrain(ShapeLinear::ValueFromNormalized(*this, std::clamp(normalized, 0.0, 1.0)));
+}
+
 double IParam::NormalizedOf(double plainValue) const
 {
   const double normalized = ShapeLinear::NormalizedFromValue(*this, Constrain(plainValue));

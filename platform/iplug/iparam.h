@@ -78,6 +78,8 @@ public:
   double GetNormalized() const;
   // The same for a plain value read earlier.
   double NormalizedOf(double plainValue) const;
+  // The plain value a normalized one, held within 0..1, is stored as.
+  double PlainOf(double normalized) const;
 
   // Stepped parameters round to the nearest multiple of the step (halves away from
   // zero), then every parameter is clamped to its range. A value that is not a number

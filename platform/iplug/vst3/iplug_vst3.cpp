@@ -139,7 +139,7 @@ tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
   {
     const int paramIdx = static_cast<int>(id);
     IParam& param = *GetParam(paramIdx);
-    const double plain = param.Constrain(IParam::ShapeLinear::ValueFromNormalized(param, normalized));
+    const double plain = param.PlainOf(normalized);
     if (plain != param.Value())
     {
       param.Set(plain);
@@ -204,7 +204,7 @@ ParamValue IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormali
   if (id >= static_cast<ParamID>(NParams()) || std::isnan(valueNormalized))
     return SingleComponentEffect::normalizedParamToPlain(id, valueNormalized);
   const IParam& param = *GetParam(static_cast<int>(id));
-  return param.Constrain(IParam::ShapeLinear::ValueFromNormalized(param, std::clamp(valueNormalized, 0.0, 1.0)));
+  return param.PlainOf(valueNormalized);
 }
 
 ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
@@ -212,7 +212,7 @@ ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
   if (id >= static_cast<ParamID>(NParams()) || std::isnan(plainValue))
     return SingleComponentEffect::plainParamToNormalized(id, plainValue);
   const IParam& param = *GetParam(static_cast<int>(id));
-  return std::clamp(IParam::ShapeLinear::NormalizedFromValue(param, param.Constrain(plainValue)), 0.0, 1.0);
+  return param.NormalizedOf(plainValue);
 }
 
 tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)

@@ -187,7 +187,7 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges& changes)
     IParam& param = *GetParam(paramIdx);
     // Hosts that play automation send every value with every block; one the parameter
     // already holds changes nothing.
-    const double plain = param.Constrain(IParam::ShapeLinear::ValueFromNormalized(param, std::clamp(value, 0.0, 1.0)));
+    const double plain = param.PlainOf(value);
     if (plain == param.Value())
       continue;
     param.Set(plain);
