@@ -67,7 +67,9 @@ TEST_F(RenderToolTest, FullyDryWithoutOversamplingGivesTheInputBack)
 TEST_F(RenderToolTest, ThirtyTwoAndSixtyFourBitSamplesGiveTheSameSoundWithinFloatRounding)
 {
   WriteWav(folder / "in.wav", Sine(48000, 2, 0.5, 220));
-  const std::string settings = "--set Dist=0.6 --set \"Mod Type=1\" --set \"Dry / Wet=70\" ";
+  // Without the hiss, which is seeded from the clock's seconds and so differs between
+  // two renders that straddle one.
+  const std::string settings = "--set Dist=0.6 --set \"Mod Type=1\" --set \"Dry / Wet=70\" --set \"Analog Hiss=off\" ";
   const ToolRun floats = Render(settings + Quoted(folder / "in.wav") + " " + Quoted(folder / "out32.wav"));
   ASSERT_EQ(floats.exitCode, 0) << floats.output;
   EXPECT_NE(floats.output.find("32-bit samples"), std::string::npos) << "the default, as hosts use";
